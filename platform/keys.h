@@ -1,0 +1,30 @@
+// Keystroke synthesis: the keystroke notation, parsed into key actions and delivered to the focused widget.
+#pragma once
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace platform {
+
+enum class NamedKey { Tab, Enter, Down, Right, Backspace };
+
+struct KeyAction {
+    enum class Kind { Character, Key } kind;
+    char32_t character = 0;  // Kind::Character
+    NamedKey key = NamedKey::Tab;  // Kind::Key
+    bool operator==(const KeyAction&) const = default;
+};
+
+// Pure: "{Tab}", "{Enter}", "{DOWN}" name a key; "{RIGHT n}" and "{BACKSPACE n}" repeat one n times;
+// every other character is typed as it is. Names are matched without regard to case.
+// A brace that starts no valid group is typed as itself.
+std::vector<KeyAction> ParseKeys(std::string_view notation);
+// Pure: every character typed as it is, braces included.
+std::vector<KeyAction> LiteralKeys(std::string_view text);
+
+enum class KeyText { Notation, Literal };
+// Posts the keys to this program's focused widget and returns at once; they take effect, in the order
+// sent and after anything posted before them, when events are next processed.
+void SendKeys(std::string_view text, KeyText how = KeyText::Notation);
+
+}  // namespace platform

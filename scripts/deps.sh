@@ -1,0 +1,31 @@
+# Debian 12 packages the program, its tests and its benchmarks need; sourced by scripts/run and scripts/test.
+ZANTORO_PACKAGES=(
+  build-essential cmake pkg-config
+  qt6-base-dev qt6-webengine-dev qt6-webengine-dev-tools libqt6webenginecore6-bin
+  libgl-dev libgtest-dev googletest
+  fonts-wqy-microhei fontconfig
+  xvfb xauth x11-utils trayer imagemagick
+  desktop-file-utils openssl
+)
+
+zantoro_install_deps() {
+  local missing=()
+  for p in "${ZANTORO_PACKAGES[@]}"; do
+    dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
+  done
+  [ ${#missing[@]} -eq 0 ] && return 0
+  if [ "$(id -u)" -ne 0 ]; then
+    echo "Zantoro needs these packages; install them with:" >&2
+    echo "  sudo apt-get install -y ${missing[*]}" >&2
+    exit 1
+  fi
+  echo "Installing: ${missing[*]}"
+  apt-get update -qq
+  DEBIAN_FRONTEND=noninteractive apt-get install -y -qq "${missing[@]}"
+}
+
+zantoro_build() {
+  local dir="${ZANTORO_BUILD_DIR:-$ROOT/build}"
+  cmake -S "$ROOT" -B "$dir" -DCMAKE_BUILD_TYPE="${ZANTORO_BUILD_TYPE:-RelWithDebInfo}" "$@" >/dev/null
+  cmake --build "$dir" -j "$(nproc)"
+}

@@ -1,0 +1,22 @@
+// Test-side access to a browser control's page: run JavaScript in it and wait for loads, the way a person
+// would inspect a page. Tests only; the program never reads the page.
+#pragma once
+#include <string>
+
+#include "platform/browser.h"
+
+namespace probe {
+
+// Evaluates js in the control's main frame and returns the result as text ("" for undefined); waits up to
+// timeoutMs while processing events.
+std::string Eval(platform::WebBrowser& browser, const std::string& js, int timeoutMs = 5000);
+// Processes events until the control's page has finished loading url (or any page when url is empty).
+bool WaitForLoad(platform::WebBrowser& browser, const std::string& urlPrefix = {}, int timeoutMs = 15000);
+// Processes events until pred() holds; false on timeout.
+template <class Pred>
+bool WaitUntil(Pred pred, int timeoutMs = 10000);
+void ProcessEventsFor(int ms);
+
+}  // namespace probe
+
+#include "tests/support/wait_until.h"

@@ -1,0 +1,25 @@
+// The main of every test executable: throw-away data, cache, runtime and drive-C directories, then a real
+// application object, headless.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <QDir>
+#include <QTemporaryDir>
+
+#include "platform/application.h"
+
+int main(int argc, char** argv) {
+    QTemporaryDir scratch;
+    const QByteArray root = scratch.path().toUtf8();
+    for (const char* sub : {"data", "cache", "config", "runtime", "drive_c"}) QDir(scratch.path()).mkpath(sub);
+    qputenv("XDG_DATA_HOME", root + "/data");
+    qputenv("XDG_CACHE_HOME", root + "/cache");
+    qputenv("XDG_CONFIG_HOME", root + "/config");
+    qputenv("XDG_RUNTIME_DIR", root + "/runtime");
+    qputenv("ZANTORO_DRIVE_C", root + "/drive_c");
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    if (geteuid() == 0) qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
+    ::testing::InitGoogleTest(&argc, argv);
+    platform::Application application(argc, argv);
+    return RUN_ALL_TESTS();
+}
