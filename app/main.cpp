@@ -1,7 +1,7 @@
+#include "app/main_procedure.h"
 #include "platform/application.h"
-#include "platform/form.h"
 
 int main(int argc, char** argv) {
     platform::Application application(argc, argv);
-    return 0;
+    return app::Main();
 }

@@ -1,0 +1,236 @@
+#include "app/form10.h"
+
+#include <algorithm>
+
+#include "account/settings_dialog.h"
+#include "app/fixed_settings.h"
+#include "automation/fill_scripts.h"
+#include "automation/prompt_watch.h"
+#include "desktop/mod_restrictsize.h"
+#include "notice/flag_check.h"
+#include "notice/form3.h"
+#include "platform/events.h"
+#include "platform/icon.h"
+#include "platform/msgbox.h"
+#include "platform/process.h"
+#include "platform/shell.h"
+#include "platform/window.h"
+
+namespace app {
+
+namespace {
+
+using platform::Rgb;
+using platform::Twips;
+
+Form10* g_mainWindow = nullptr;
+
+platform::FormOptions Form10Options() {
+    platform::FormOptions o;
+    o.className = "Form10";
+    o.caption = "";
+    o.clientWidth = 19080;
+    o.clientHeight = 11190;
+    o.border = platform::BorderStyle::Sizable;
+    o.windowState = platform::WindowState::Maximized;
+    o.backColor = Rgb{224, 224, 224};
+    o.icon = platform::LoadIconImage(":/icons/zantoro-16.png");
+    return o;
+}
+
+const platform::Font kButtonFont{"宋体", 10.5, false, 134};
+const platform::Font kNoticeFont{"宋体", 21.75, true, 134};
+
+void TrimWorkingSet() { platform::SetProcessWorkingSetSize(platform::GetCurrentProcess(), -1, -1); }
+
+// Every instance of this form that is still loaded.
+std::vector<Form10*> Form10Instances() {
+    std::vector<Form10*> result;
+    for (platform::Form* form : platform::Forms())
+        if (auto* instance = dynamic_cast<Form10*>(form)) result.push_back(instance);
+    return result;
+}
+
+}  // namespace
+
+Form10::Form10()
+    : platform::Form(Form10Options()),
+      WebBrowser2(*this, Twips{8400, 120, 735, 615}),
+      WebBrowser1(*this, Twips{0, 0, 19095, 11175}),
+      Frame1(*this, Twips{6720, 3720, 5415, 1455}),
+      Label3(*this, Twips{240, 480, 5055, 495}, "正在加载，请稍候。。。", &Frame1),
+      Command2(*this, Twips{0, 1800, 1335, 495}, "登陆页面(&F)"),
+      Command31(*this, Twips{0, 3600, 1335, 615}, "填写登陆(&Z)"),
+      Command32(*this, Twips{0, 4800, 1335, 615}, "填写查询(&C)"),
+      Command1(*this, Twips{0, 6720, 1335, 495}, "设置帐号(&W)"),
+      Timer4(*this, 200, true),
+      Timer1(*this, 800, true),
+      Timer2(*this, 900, true),
+      Timer3(*this, 60000, true),
+      mnuRight(*this, "File", false),
+      mnuShow(mnuRight, "显示主界面"),
+      mnu_Seperator7(mnuRight, "-"),
+      mnu_Update(mnuRight, "更新"),
+      mnu_Seperator(mnuRight, "-"),
+      mnuExit(mnuRight, "退出") {
+    if (!g_mainWindow) g_mainWindow = this;
+
+    Label3.SetAlignment(platform::Alignment::Center);
+    Label3.SetForeColor(Rgb{0, 0, 255});
+    Label3.SetFont(kNoticeFont);
+    Command2.SetBackColor(Rgb{128, 255, 128});
+    Command31.SetBackColor(Rgb{0, 255, 255});
+    Command32.SetBackColor(Rgb{0, 255, 255});
+    Command1.SetBackColor(Rgb{192, 255, 192});
+    for (platform::CommandButton* button : {&Command2, &Command31, &Command32, &Command1}) button->SetFont(kButtonFont);
+
+    Command2.Click = [this] { Command2_Click(); };
+    Command31.Click = [this] { Command31_Click(); };
+    Command32.Click = [this] { Command32_Click(); };
+    Command1.Click = [this] { Command1_Click(); };
+    Timer4.OnTimer = [this] { Timer4_Timer(); };
+    Timer1.OnTimer = [this] { Timer1_Timer(); };
+    Timer2.OnTimer = [this] { Timer2_Timer(); };
+    Timer3.OnTimer = [this] { Timer3_Timer(); };
+    mnuShow.Click = [this] { mnuShow_Click(); };
+    mnu_Update.Click = [this] { mnu_Update_Click(); };
+    mnuExit.Click = [this] { mnuExit_Click(); };
+    WebBrowser1.StatusTextChange = [this](const std::string& text) { WebBrowser1_StatusTextChange(text); };
+    WebBrowser1.NavigateComplete2 = [this](platform::WebBrowser& b, const std::string& url) {
+        WebBrowser1_NavigateComplete2(b, url);
+    };
+    WebBrowser1.NewWindow2 = [this](platform::WebBrowser*& ppDisp, bool& cancel) { WebBrowser1_NewWindow2(ppDisp, cancel); };
+    WebBrowser2.DocumentComplete = [this](platform::WebBrowser& b, const std::string& url) {
+        WebBrowser2_DocumentComplete(b, url);
+    };
+}
+
+Form10::~Form10() {
+    Module1::ForgetTrayWindow(*this);
+    if (g_mainWindow == this) g_mainWindow = nullptr;
+}
+
+Form10* Form10::MainWindow() { return g_mainWindow; }
+
+void Form10::Form_Load() {
+    WebBrowser1.Navigate("about:blank");
+    mod_restrictsize::RestrictSize(*this);
+    pOldWindowState = platform::WindowState::Normal;
+    SavedTrayProc = Module1::HookTray(hWnd());
+    if (Form10* main = MainWindow()) Module1::AddTrayIcon(*main, main->mnuRight, "Zantoro");
+}
+
+void Form10::Timer4_Timer() {
+    Timer4.SetEnabled(false);
+    WebBrowser2.Navigate(Settings().flagUrl);
+    platform::DoEvents();
+    platform::Sleep(800);
+    account::LoadAccount();
+    platform::DoEvents();
+    WebBrowser1.Navigate(Settings().entryUrl);
+    platform::DoEvents();
+    PageWindow = GetBrowserWindow(hWnd());
+    platform::DoEvents();
+    Frame1.SetVisible(false);
+}
+
+platform::HWND Form10::GetBrowserWindow(platform::HWND Form_hwnd) {
+    const platform::HWND embedding = platform::FindWindowExA(Form_hwnd, 0, "Shell Embedding", nullptr);
+    if (!embedding) return 0;
+    const platform::HWND view = platform::FindWindowExA(embedding, 0, "Shell DocObject View", nullptr);
+    if (!view) return 0;
+    return platform::FindWindowExA(view, 0, "Internet Explorer_Server", nullptr);
+}
+
+void Form10::Form_QueryUnload(int& Cancel, int /*UnloadMode*/) {
+    if (ExitRequested) return;
+    Cancel = 1;
+    // Without a notification area a hidden main window could never come back; keep it on the taskbar instead.
+    if (this == MainWindow() && !platform::NotificationAreaAvailable())
+        SetWindowState(platform::WindowState::Minimized);
+    else
+        Hide();
+}
+
+void Form10::Form_Unload(int& /*Cancel*/) {
+    TrimWorkingSet();
+    if (platform::WNDPROC previous = mod_restrictsize::PrevSizeLimitProc())
+        platform::SetWindowLongA(hWnd(), platform::GWL_WNDPROC, previous);
+    for (platform::Form* form : platform::Forms()) platform::Unload(*form);
+}
+
+void Form10::Form_Resize() {
+    // A window smaller than the margins (minimised, say) leaves the browser at no size rather than a negative one.
+    WebBrowser1.SetTop(0);
+    WebBrowser1.SetLeft(0);
+    WebBrowser1.SetHeight(std::max(0, Height() - 180));
+    WebBrowser1.SetWidth(std::max(0, Width() - 140));
+}
+
+void Form10::Command2_Click() {
+    // Each step runs whatever became of the one before.
+    try { WebBrowser1.Navigate(Settings().entryUrl); } catch (...) {}
+    try { Timer1.SetEnabled(true); } catch (...) {}
+    try { Timer2.SetEnabled(true); } catch (...) {}
+    try { TrimWorkingSet(); } catch (...) {}
+}
+
+void Form10::Command1_Click() {
+    notice::UnloadNoticePopup();
+    account::ShowSettingsDialog();
+}
+
+void Form10::Command31_Click() {
+    const automation::LoginFillResult result =
+        automation::LoginFill(PageWindow, WebBrowser1.LocationURL(), Settings().siteHosts);
+    switch (result.outcome) {
+        case automation::LoginFillResult::Outcome::Typed: break;
+        case automation::LoginFillResult::Outcome::NeedsAccount: account::ShowSettingsDialog(); break;
+        case automation::LoginFillResult::Outcome::Failed: platform::MsgBox(result.error); break;
+    }
+}
+
+void Form10::Command32_Click() { automation::QueryFill(PageWindow, WebBrowser1); }
+
+void Form10::Timer1_Timer() { automation::WatcherStep(automation::PromptWatch::SecurityInformation, Timer1, Timer2); }
+
+void Form10::Timer2_Timer() { automation::WatcherStep(automation::PromptWatch::SecurityAlert, Timer1, Timer2); }
+
+void Form10::Timer3_Timer() { notice::NoticeCheck(Timer3, NoticeFlag, Settings().noticeUrl); }
+
+void Form10::WebBrowser2_DocumentComplete(platform::WebBrowser& browser, const std::string& url) {
+    NoticeFlag = notice::FlagAfterDocument(NoticeFlag, url, Settings().flagUrl, browser.DocumentBodyText());
+}
+
+void Form10::WebBrowser1_StatusTextChange(const std::string& text) {
+    try { SetCaption(text); } catch (...) {}
+}
+
+void Form10::WebBrowser1_NavigateComplete2(platform::WebBrowser& /*browser*/, const std::string& /*url*/) {
+    TrimWorkingSet();
+}
+
+void Form10::WebBrowser1_NewWindow2(platform::WebBrowser*& ppDisp, bool& /*Cancel*/) {
+    Form10& popup = platform::Load<Form10>();
+    popup.Timer4.SetEnabled(false);
+    popup.WebBrowser1.SetRegisterAsBrowser(true);
+    for (platform::CommandButton* button : {&popup.Command1, &popup.Command2, &popup.Command31, &popup.Command32})
+        button->SetVisible(false);
+    popup.Frame1.SetVisible(false);
+    ppDisp = &popup.WebBrowser1;
+    popup.Show();
+}
+
+void Form10::mnuShow_Click() { Module1::ShowMainWindow(*this); }
+
+void Form10::mnu_Update_Click() { Module1::OpenUpdatePage(hWnd(), Settings().updateUrl); }
+
+void Form10::mnuExit_Click() {
+    Module1::RemoveTrayIcon();
+    if (SavedTrayProc) Module1::UnhookWindow(hWnd(), SavedTrayProc);
+    for (Form10* instance : Form10Instances()) instance->ExitRequested = true;
+    int cancel = 0;
+    Form_Unload(cancel);
+}
+
+}  // namespace app
