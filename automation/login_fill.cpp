@@ -1,0 +1,67 @@
+#include <cstdint>
+#include <string>
+
+#include "account/account_values.h"
+#include "automation/fill_scripts.h"
+#include "platform/codepage.h"
+#include "platform/error.h"
+#include "platform/events.h"
+#include "platform/keys.h"
+
+namespace automation {
+
+namespace {
+
+constexpr const char* kNotOnSite = "当前页面不属于售票网站，为保护您的密码，没有填写。";
+
+// A value's length as the 16-bit count the erase keys use; longer values are an overflow, as any 16-bit count.
+std::int16_t Count(const std::string& value) {
+    const std::size_t units = platform::ToUtf16(value).size();
+    if (units > 32767) throw platform::Error(platform::err::Overflow, "Overflow");
+    return static_cast<std::int16_t>(units);
+}
+
+std::string TrimSpaces(const std::string& text) {
+    const std::size_t first = text.find_first_not_of(' ');
+    if (first == std::string::npos) return {};
+    return text.substr(first, text.find_last_not_of(' ') - first + 1);
+}
+
+void Send(const std::string& notation) { platform::SendKeys(notation, platform::KeyText::Notation); }
+void Type(const std::string& value) { platform::SendKeys(value, platform::KeyText::Literal); }
+
+}  // namespace
+
+LoginFillResult LoginFill(platform::HWND pageWindow, const std::string& pageUrl,
+                          const std::vector<std::string>& siteHosts) {
+    try {
+        const account::AccountValues& values = account::Values();
+        const std::int16_t nameCount = Count(values.UserName);
+        const std::int16_t passwordCount = Count(values.UserPassword);
+        if (TrimSpaces(values.UserName).empty() || TrimSpaces(values.UserPassword).empty())
+            return {LoginFillResult::Outcome::NeedsAccount, {}};
+        // The keys land in whatever the page browser shows: the password goes to the ticketing site only.
+        if (!OnSiteHosts(pageUrl, siteHosts)) return {LoginFillResult::Outcome::Failed, kNotOnSite};
+
+        PageClick(pageWindow);
+        Send("{Tab}");
+        Send("{Tab}");
+        Send("{RIGHT " + std::to_string(nameCount) + "}");
+        Send("{BACKSPACE " + std::to_string(nameCount) + "}");
+        Type(values.UserName);
+        platform::DoEvents();
+        Send("{Tab}");
+        Send("{RIGHT " + std::to_string(passwordCount) + "}");
+        Send("{BACKSPACE " + std::to_string(passwordCount) + "}");
+        Type(values.UserPassword);
+        platform::DoEvents();
+        Send("{Tab}");
+        return {LoginFillResult::Outcome::Typed, {}};
+    } catch (const platform::Error& error) {
+        return {LoginFillResult::Outcome::Failed, error.Description()};
+    } catch (const std::exception& error) {
+        return {LoginFillResult::Outcome::Failed, error.what()};
+    }
+}
+
+}  // namespace automation

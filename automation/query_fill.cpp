@@ -1,0 +1,58 @@
+#include "account/account_values.h"
+#include "automation/fill_scripts.h"
+#include "automation/module11.h"
+#include "platform/events.h"
+#include "platform/keys.h"
+#include "platform/process.h"
+
+namespace automation {
+
+namespace {
+void Send(const std::string& notation) { platform::SendKeys(notation, platform::KeyText::Notation); }
+void Type(const std::string& value) { platform::SendKeys(value, platform::KeyText::Literal); }
+}  // namespace
+
+void FillQueryStations(platform::HWND pageWindow) {
+    const account::AccountValues& values = account::Values();
+    PageClick(pageWindow);
+    Send("{Tab}");
+    Send("{Tab}");
+    Type(Module11::GetStationCode(values.FromStation));
+    platform::Sleep(1);
+    Send("{Enter}");
+    Type(Module11::GetStationCode(values.ToStation));
+    platform::Sleep(1);
+    Send("{Enter}");
+}
+
+void FillQueryFixed(platform::WebBrowser& pageBrowser) {
+    pageBrowser.SetFocus();
+    Send("bj");
+    platform::DoEvents();
+    Send("{DOWN}");
+    platform::DoEvents();
+    Send("{DOWN}");
+    platform::DoEvents();
+    Send("{Enter}");
+    platform::DoEvents();
+    Send("wl");
+    platform::DoEvents();
+    Send("{DOWN}");
+    platform::DoEvents();
+    Send("{DOWN}");
+    Send("{Enter}");
+}
+
+void QueryFill(platform::HWND pageWindow, platform::WebBrowser& pageBrowser) {
+    try {
+        if (account::Values().QueryMode == 1)
+            FillQueryStations(pageWindow);
+        else
+            FillQueryFixed(pageBrowser);
+        platform::SetProcessWorkingSetSize(platform::GetCurrentProcess(), -1, -1);
+    } catch (...) {
+        // The query fill fails silently; keys already sent are still delivered.
+    }
+}
+
+}  // namespace automation
