@@ -2,7 +2,8 @@
 
 #include <algorithm>
 
-#include "account/settings_dialog.h"
+#include "account/account_file.h"
+#include "account/form1.h"
 #include "app/fixed_settings.h"
 #include "automation/fill_scripts.h"
 #include "automation/prompt_watch.h"
