@@ -1,0 +1,36 @@
+// The account file: five lines at a fixed path in code page 936, and the operations that read and write it.
+#pragma once
+#include <cstdint>
+#include <functional>
+#include <string>
+
+namespace account {
+
+inline constexpr const char* kAccountFilePath = "C:\\user.dll";
+
+// Reads the file into the account values by the reading rule. Reports nothing.
+void LoadAccount();
+
+struct SaveResult {
+    bool ok = false;
+    std::string error;  // the failure's description when !ok
+};
+// Writes the file from the given texts (trimmed here) and, once the new file is in place, sets the account values.
+// A failure leaves the old file and the account values as they were.
+SaveResult SaveAccount(const std::string& userName, const std::string& password, const std::string& fromStation,
+                       const std::string& toStation, std::int16_t queryMode);
+
+// Where the reading rule puts lines 1 to 5. Every target is required.
+struct AccountTargets {
+    std::function<void(const std::string&)> userName;
+    std::function<void(const std::string&)> password;  // already unscrambled
+    std::function<void(const std::string&)> fromStation;
+    std::function<void(const std::string&)> toStation;
+    // Returns false to refuse the value, which ends the reading like a failed conversion.
+    std::function<bool(std::int16_t)> queryMode;
+};
+// The reading rule: opens the file on channel 2, trims each line and applies lines 1 to 5 in order; lines after
+// the fifth are read and ignored. Any failure ends the reading silently; what was applied before it stays.
+void ReadAccountFile(const AccountTargets& targets);
+
+}  // namespace account

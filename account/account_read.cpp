@@ -1,0 +1,51 @@
+// The reading rule, shared by LoadAccount and the settings dialog.
+#include <optional>
+
+#include "account/account_file.h"
+#include "account/account_text.h"
+#include "account/password_line.h"
+#include "platform/codepage.h"
+#include "platform/error.h"
+#include "platform/linefile.h"
+
+namespace account {
+
+namespace {
+
+constexpr int kReadChannel = 2;
+
+// Applies line number `index` (0-based); false ends the reading.
+bool ApplyLine(const AccountTargets& targets, int index, const std::string& line) {
+    switch (index) {
+    case 0: targets.userName(line); return true;
+    case 1: targets.password(PasswordFromLine(line)); return true;
+    case 2: targets.fromStation(line); return true;
+    case 3: targets.toStation(line); return true;
+    case 4: {
+        const std::optional<std::int16_t> mode = ConvertMode(line);
+        return mode && targets.queryMode(*mode);
+    }
+    default: return true;
+    }
+}
+
+}  // namespace
+
+void ReadAccountFile(const AccountTargets& targets) {
+    try {
+        platform::OpenFile(kAccountFilePath, platform::FileMode::Input, kReadChannel);
+    } catch (const platform::Error&) {
+        return;  // most often: no file yet
+    }
+    try {
+        for (int index = 0; !platform::Eof(kReadChannel); ++index) {
+            const std::string line = TrimSpaces(platform::FromAnsi(platform::LineInput(kReadChannel)));
+            if (!ApplyLine(targets, index, line)) break;
+        }
+    } catch (const platform::Error&) {
+        // A read error ends the reading like a bad line does: silently.
+    }
+    platform::AbandonFile(kReadChannel);  // closes an input channel; never raises
+}
+
+}  // namespace account

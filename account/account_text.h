@@ -1,0 +1,21 @@
+// The text rules of the account file: trimming, line 5's number form and its conversion.
+#pragma once
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace account {
+
+// Removes leading and trailing spaces (U+0020 only).
+std::string TrimSpaces(std::string_view text);
+
+// The print form of a number: " 1 ", " 0 ", "-5 ".
+std::string NumberLine(std::int16_t value);
+
+// A decimal number (sign, digits, fraction, exponent) to a 16-bit integer, a fraction rounded to the nearest
+// integer and a half to the even neighbour. Empty when the text is not such a number or the result does not
+// fit in 16 bits.
+std::optional<std::int16_t> ConvertMode(std::string_view text);
+
+}  // namespace account
