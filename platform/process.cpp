@@ -1,1 +1,70 @@
-// placeholder
+// On Linux "emptying the working set" means giving freed heap pages back to the kernel: glibc keeps freed
+// memory in its arenas, and malloc_trim(0) returns every whole free page of every arena (bench/trim_bench.cpp
+// measures it). Pages still in use stay resident: nothing here pages out live data, unlike Windows' trim.
+#include "platform/process.h"
+
+#include <malloc.h>
+#include <signal.h>
+#include <unistd.h>
+
+#include <QDir>
+#include <QLockFile>
+#include <QStandardPaths>
+
+#include <cerrno>
+#include <cstdlib>
+#include <memory>
+
+namespace platform {
+
+namespace {
+// Held from the first successful check until the process ends.
+std::unique_ptr<QLockFile>& InstanceLock() {
+    static auto* lock = new std::unique_ptr<QLockFile>;
+    return *lock;
+}
+
+QString LockDirectory() {
+    const QString runtime = qEnvironmentVariable("XDG_RUNTIME_DIR");
+    if (!runtime.isEmpty()) return runtime;
+    return QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
+}
+
+bool OwnerIsDead(const QLockFile& lock) {
+    qint64 pid = 0;
+    QString host, app;
+    if (!lock.getLockInfo(&pid, &host, &app) || pid <= 0) return false;
+    return ::kill(static_cast<pid_t>(pid), 0) != 0 && errno == ESRCH;
+}
+}  // namespace
+
+HANDLE GetCurrentProcess() { return -1; }
+
+BOOL SetProcessWorkingSetSize(HANDLE process, std::intptr_t minimum, std::intptr_t maximum) {
+    if (process != GetCurrentProcess()) return 0;
+    if (minimum == -1 && maximum == -1) ::malloc_trim(0);
+    return 1;
+}
+
+bool AnotherInstanceRunning(const std::string& name) {
+    auto& held = InstanceLock();
+    if (held && held->isLocked()) return false;
+    QDir().mkpath(LockDirectory());
+    auto lock = std::make_unique<QLockFile>(LockDirectory() + QLatin1Char('/') + QString::fromUtf8(name) +
+                                            QStringLiteral(".lock"));
+    // A running owner's lock never goes stale by age; a dead owner's lock is taken over.
+    lock->setStaleLockTime(0);
+    bool locked = lock->tryLock(0);
+    if (!locked && lock->error() == QLockFile::LockFailedError && OwnerIsDead(*lock) && lock->removeStaleLockFile())
+        locked = lock->tryLock(0);
+    if (!locked) return lock->error() == QLockFile::LockFailedError;
+    held = std::move(lock);
+    return false;
+}
+
+void EndProgram(int exitCode) {
+    if (auto& held = InstanceLock()) held->unlock();
+    std::_Exit(exitCode);
+}
+
+}  // namespace platform

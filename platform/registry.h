@@ -3,6 +3,7 @@
 #include <QWidget>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "platform/win32.h"
 
@@ -18,6 +19,8 @@ struct WindowEntry {
     HWND parent = 0;
     std::function<QWidget*()> resolve;
     std::function<std::string()> textOf;
+    // The window's own procedure, the head of its chain; null: DeliverToWidget handles its messages.
+    WNDPROC proc = nullptr;
 };
 HWND RegisterWindow(QWidget* widget, WindowEntry entry);
 void UnregisterWindow(HWND hwnd);
@@ -29,5 +32,21 @@ HWND HandleOf(const QWidget* widget);
 // are delivered by the registry: WM_LBUTTONDOWN/UP press and release a button, elsewhere they become mouse
 // events at the client point in lParam.
 LRESULT DeliverToWidget(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);
+
+// The head of the window's procedure chain; null when hwnd is no window.
+WNDPROC WindowProcOf(HWND hwnd);
+// Makes proc the head and returns the one it replaced; null (and nothing changes) when hwnd is no window.
+WNDPROC ReplaceWindowProc(HWND hwnd, WNDPROC proc);
+// Registered windows whose parent is parent (0: the top-level windows), top of the stacking order first.
+std::vector<HWND> ChildrenOf(HWND parent);
+bool IsRegistered(HWND hwnd);
+std::string ClassOf(HWND hwnd);
+// The window text as GetWindowTextA reads it.
+std::string TextOf(HWND hwnd);
+HWND ParentOf(HWND hwnd);
+// Unregisters hwnd and every registered window below it.
+void UnregisterTree(HWND hwnd);
+// Sends WM_GETMINMAXINFO through the window's chain with lParam standing for record (window.cpp).
+LRESULT SendMinMaxInfo(HWND hwnd, MINMAXINFO& record);
 
 }  // namespace platform
