@@ -14,13 +14,15 @@ namespace platform {
 
 struct Timer::Impl {
     Form* form;
+    std::shared_ptr<bool> formAlive;  // a timer may outlive its form's object
     QTimer timer;
     int interval = 0;
     bool enabled = false;
 
+    bool FormRuns() const { return *formAlive && !FormAccess::Host(*form).unloaded; }
     // Windows timers stop at interval 0; so does this one, rather than firing continuously.
     void Apply() {
-        if (enabled && interval > 0 && !FormAccess::Host(*form).unloaded)
+        if (enabled && interval > 0 && FormRuns())
             timer.start(interval);
         else
             timer.stop();
@@ -29,16 +31,18 @@ struct Timer::Impl {
 
 Timer::Timer(Form& form, int intervalMs, bool enabled) : d_(std::make_unique<Impl>()) {
     d_->form = &form;
+    d_->formAlive = FormAccess::Host(form).alive;
     d_->interval = intervalMs;
     d_->enabled = enabled;
     FormAccess::Host(form).timers.push_back(&d_->timer);
     QObject::connect(&d_->timer, &QTimer::timeout, [this] {
-        if (!FormAccess::Host(*d_->form).unloaded) Tick();
+        if (d_->FormRuns()) Tick();
     });
     d_->Apply();
 }
 
 Timer::~Timer() {
+    if (!*d_->formAlive) return;
     auto& timers = FormAccess::Host(*d_->form).timers;
     timers.erase(std::remove(timers.begin(), timers.end(), &d_->timer), timers.end());
 }
