@@ -235,9 +235,9 @@ void Form::Show(bool modal) {
     } else if (!modal && !w->isVisible() && w->windowModality() != wanted) {
         w->setWindowModality(wanted);
     }
+    UpdateSizeLimits(h);
     if (!h.shownOnce) {
         h.shownOnce = true;
-        UpdateSizeLimits(h);
         if (h.options.centreOnOwner) CentreOnOwner(*this, *w);
     }
     w->show();

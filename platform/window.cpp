@@ -166,9 +166,11 @@ LPARAM g_nextMinMaxKey = 0x4D4D0000;
 LRESULT SendMinMaxInfo(HWND hwnd, MINMAXINFO& record) {
     const LPARAM key = ++g_nextMinMaxKey;
     MinMaxRecords()[key] = &record;
-    const LRESULT result = SendMessageA(hwnd, WM_GETMINMAXINFO, 0, key);
-    MinMaxRecords().erase(key);
-    return result;
+    struct Forget {
+        LPARAM key;
+        ~Forget() { MinMaxRecords().erase(key); }
+    } forget{key};
+    return SendMessageA(hwnd, WM_GETMINMAXINFO, 0, key);
 }
 
 MINMAXINFO* MinMaxInfoFromParam(LPARAM lParam) {

@@ -7,6 +7,8 @@
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QMenu>
+#include <QApplication>
 #include <QPushButton>
 #include <QScreen>
 #include <QTimer>
@@ -408,6 +410,24 @@ TEST_F(Forms_, CheckBoxValuesAndMenus) {
     form.mnuShow.Click = [&] { ++shows; };
     form.mnuShow.Choose();
     EXPECT_EQ(shows, 1);
+}
+
+TEST_F(Forms_, PopupMenuShowsTheItemsAndAChosenItemClicks) {
+    Controls& form = Load<Controls>();
+    form.Show();
+    int exits = 0;
+    form.mnuExit.Click = [&] { ++exits; };
+    QStringList shown;
+    QTimer::singleShot(50, [&] {
+        auto* popup = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        if (!popup) return;
+        for (QAction* action : popup->actions()) shown << (action->isSeparator() ? QStringLiteral("-") : action->text());
+        popup->actions().back()->trigger();
+        popup->close();
+    });
+    form.PopupMenu(form.mnuRight);  // returns when the menu closes
+    EXPECT_EQ(shown, (QStringList{QStringLiteral("显示主界面"), QStringLiteral("-"), QStringLiteral("退出")}));
+    EXPECT_EQ(exits, 1);
 }
 
 TEST_F(Forms_, TopmostKeepsVisibilityAndPlace) {
