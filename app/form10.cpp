@@ -74,7 +74,7 @@ Form10::Form10()
       mnu_Update(mnuRight, "更新"),
       mnu_Seperator(mnuRight, "-"),
       mnuExit(mnuRight, "退出") {
-    if (!g_mainWindow) g_mainWindow = this;
+    if (!MainWindow()) g_mainWindow = this;
 
     Label3.SetAlignment(platform::Alignment::Center);
     Label3.SetForeColor(Rgb{0, 0, 255});
@@ -111,7 +111,7 @@ Form10::~Form10() {
     if (g_mainWindow == this) g_mainWindow = nullptr;
 }
 
-Form10* Form10::MainWindow() { return g_mainWindow; }
+Form10* Form10::MainWindow() { return g_mainWindow && g_mainWindow->IsLoaded() ? g_mainWindow : nullptr; }
 
 void Form10::Form_Load() {
     WebBrowser1.Navigate("about:blank");

@@ -1,0 +1,285 @@
+// The main window through the real layer and a real browser: layout, load steps, the start-up sequence,
+// pop-up windows, close-to-hide, resizing and the exit sequence.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <fstream>
+
+#include "account/account_values.h"
+#include "app/fixed_settings.h"
+#include "app/form10.h"
+#include "desktop/mod_restrictsize.h"
+#include "desktop/module1.h"
+#include "platform/codepage.h"
+#include "platform/linefile.h"
+#include "platform/msgbox.h"
+#include "platform/window.h"
+#include "tests/support/browser_probe.h"
+#include "tests/support/fixture_site.h"
+
+namespace {
+
+using app::Form10;
+using platform::Twips;
+
+// One site for the whole file; the program's fixed settings are read once, so they point at it from the start.
+fixture::Site& Site() {
+    static fixture::Site* site = [] {
+        auto* s = new fixture::Site;
+        setenv("ZANTORO_ENTRY_URL", s->Http("/slow.html").c_str(), 1);
+        setenv("ZANTORO_FLAG_URL", s->Http("/flag").c_str(), 1);
+        setenv("ZANTORO_NOTICE_URL", s->Http("/notice.html").c_str(), 1);
+        setenv("ZANTORO_SITE_HOSTS", "127.0.0.1", 1);
+        return s;
+    }();
+    return *site;
+}
+
+std::vector<Form10*> Instances() {
+    std::vector<Form10*> result;
+    for (platform::Form* form : platform::Forms())
+        if (auto* f = dynamic_cast<Form10*>(form)) result.push_back(f);
+    return result;
+}
+
+long CountRequests(const std::string& path) {
+    const auto requests = Site().Requests();
+    return std::count_if(requests.begin(), requests.end(), [&](const std::string& r) { return r.rfind(path, 0) == 0; });
+}
+
+// Unloads whatever a test left, the way the exit sequence would, so the next test starts clean.
+void UnloadEverything() {
+    for (Form10* f : Instances()) f->ExitRequested = true;
+    for (platform::Form* form : platform::Forms()) platform::Unload(*form);
+    probe::ProcessEventsFor(50);
+}
+
+class MainWindowTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        Site();
+        platform::SetMessageBoxHook([this](const platform::MessageBoxCall& call) {
+            boxes.push_back(call);
+            return platform::vbOK;
+        });
+    }
+    void TearDown() override {
+        UnloadEverything();
+        platform::SetMessageBoxHook(nullptr);
+    }
+    std::vector<platform::MessageBoxCall> boxes;
+};
+
+void ExpectAt(const platform::Control& control, const Twips& where) {
+    EXPECT_EQ(control.Left(), where.left);
+    EXPECT_EQ(control.Top(), where.top);
+    EXPECT_EQ(control.Width(), where.width);
+    EXPECT_EQ(control.Height(), where.height);
+}
+
+TEST_F(MainWindowTest, LoadsWithItsLayoutTimersMenuAndProcedureLayers) {
+    Form10& main = platform::Load<Form10>();
+    ASSERT_EQ(Form10::MainWindow(), &main);
+
+    struct Button { platform::CommandButton& control; const char* caption; Twips where; };
+    for (const Button& b : {Button{main.Command2, "登陆页面(&F)", {0, 1800, 1335, 495}},
+                            Button{main.Command31, "填写登陆(&Z)", {0, 3600, 1335, 615}},
+                            Button{main.Command32, "填写查询(&C)", {0, 4800, 1335, 615}},
+                            Button{main.Command1, "设置帐号(&W)", {0, 6720, 1335, 495}}}) {
+        SCOPED_TRACE(b.caption);
+        EXPECT_EQ(b.control.Caption(), b.caption);
+        ExpectAt(b.control, b.where);
+    }
+    ExpectAt(main.Frame1, {6720, 3720, 5415, 1455});
+    ExpectAt(main.Label3, {240, 480, 5055, 495});
+    EXPECT_EQ(main.Label3.Caption(), "正在加载，请稍候。。。");
+    ExpectAt(main.WebBrowser2, {8400, 120, 735, 615});
+    EXPECT_TRUE(main.Frame1.Visible());
+    EXPECT_EQ(main.Caption(), "");
+
+    struct TimerRow { platform::Timer& timer; int interval; };
+    for (const TimerRow& t : {TimerRow{main.Timer4, 200}, TimerRow{main.Timer1, 800}, TimerRow{main.Timer2, 900},
+                              TimerRow{main.Timer3, 60000}}) {
+        EXPECT_EQ(t.timer.Interval(), t.interval);
+        EXPECT_TRUE(t.timer.Enabled());
+    }
+
+    std::vector<std::string> items;
+    for (platform::Menu* item : main.mnuRight.Items()) items.push_back(item->Caption());
+    EXPECT_EQ(items, (std::vector<std::string>{"显示主界面", "-", "更新", "-", "退出"}));
+
+    // The tray layer sits over the size-limit layer, which sits over the form's own procedure.
+    EXPECT_EQ(platform::GetWindowProc(main.hWnd()), &Module1::TrayWndProc);
+    EXPECT_EQ(main.SavedTrayProc, &mod_restrictsize::SizeLimitWndProc);
+    EXPECT_EQ(Module1::PrevTrayProc(), &mod_restrictsize::SizeLimitWndProc);
+    EXPECT_EQ(mod_restrictsize::PrevSizeLimitProc(), &platform::Form::DefaultProc);
+
+    const platform::NOTIFYICONDATA& tray = Module1::TrayData();
+    EXPECT_EQ(tray.hWnd, main.hWnd());
+    EXPECT_EQ(tray.uCallbackMessage, 2025u);
+    EXPECT_EQ(tray.uFlags, 7u);
+    EXPECT_STREQ(tray.szTip, "Zantoro");
+}
+
+TEST_F(MainWindowTest, GetBrowserWindowFindsThePageBrowsersInnermostWindowOrZero) {
+    Form10& main = platform::Load<Form10>();
+    const platform::HWND page = main.GetBrowserWindow(main.hWnd());
+    ASSERT_NE(page, 0u);
+    EXPECT_EQ(platform::GetClassNameA(page), "Internet Explorer_Server");
+    // It belongs to the page browser, which lies above the flag browser.
+    EXPECT_EQ(platform::GetParent(platform::GetParent(page)), main.WebBrowser1.hWnd());
+    // A window without the three levels gives 0.
+    EXPECT_EQ(main.GetBrowserWindow(main.Command1.hWnd()), 0u);
+    EXPECT_EQ(main.GetBrowserWindow(main.WebBrowser1.hWnd()), 0u);
+}
+
+TEST_F(MainWindowTest, StartUpSequenceRunsOnceLoadsAccountSiteAndFlagAndHidesTheNoticeBeforeThePageLoads) {
+    {
+        platform::OpenFile("C:\\user.dll", platform::FileMode::Output, 1);
+        for (const char* line : {"someone", "", "北京", "上海", " 1 "}) platform::PrintLine(1, platform::ToAnsi(line));
+        platform::CloseFile(1);
+    }
+    Form10& main = platform::Load<Form10>();
+    bool entryCompleted = false;
+    main.WebBrowser1.DocumentComplete = [&](platform::WebBrowser&, const std::string& url) {
+        if (url.find("/slow.html") != std::string::npos) entryCompleted = true;
+    };
+    main.Show();
+    const long flagsBefore = CountRequests("/flag");
+
+    // The real 200 ms timer starts the sequence; it ends with the notice hidden.
+    ASSERT_TRUE(probe::WaitUntil([&] { return !main.Frame1.Visible(); }, 10000));
+    EXPECT_FALSE(main.Timer4.Enabled());
+    EXPECT_FALSE(entryCompleted) << "the sequence must not wait for the entry page";
+    EXPECT_EQ(main.PageWindow, main.GetBrowserWindow(main.hWnd()));
+    EXPECT_NE(main.PageWindow, 0u);
+    EXPECT_EQ(account::Values().UserName, "someone");
+    EXPECT_EQ(account::Values().FromStation, "北京");
+    EXPECT_EQ(account::Values().QueryMode, 1);
+
+    ASSERT_TRUE(probe::WaitUntil([&] { return entryCompleted; }, 15000));
+    EXPECT_EQ(CountRequests("/flag"), flagsBefore + 1);
+    // A second tick would not run it again: the timer is off, and the sequence is gone with it.
+    probe::ProcessEventsFor(300);
+    EXPECT_EQ(CountRequests("/flag"), flagsBefore + 1);
+}
+
+TEST_F(MainWindowTest, PopUpOpensInABareMaximisedWindowThatHidesOnCloseAndNeverStartsUp) {
+    Form10& main = platform::Load<Form10>();
+    main.Timer4.SetEnabled(false);
+    main.Show();
+    main.PageWindow = main.GetBrowserWindow(main.hWnd());
+    main.WebBrowser1.Navigate(Site().Http("/popup.html"));
+    ASSERT_TRUE(probe::WaitForLoad(main.WebBrowser1, Site().Http("/popup.html")));
+    probe::ProcessEventsFor(500);
+    const long flagsBefore = CountRequests("/flag");
+
+    auto clickLink = [&] {
+        const platform::HWND page = main.GetBrowserWindow(main.hWnd());
+        platform::PostMessageA(page, platform::WM_LBUTTONDOWN, platform::MK_LBUTTON, platform::MAKELPARAM(10, 10));
+        platform::PostMessageA(page, platform::WM_LBUTTONUP, 0, platform::MAKELPARAM(10, 10));
+    };
+    clickLink();
+    ASSERT_TRUE(probe::WaitUntil([&] { return Instances().size() == 2; }));
+    Form10& popup = *Instances()[1];
+    EXPECT_NE(&popup, &main);
+    EXPECT_EQ(Form10::MainWindow(), &main);
+
+    std::string lastStatus;
+    auto ownHandler = popup.WebBrowser1.StatusTextChange;
+    popup.WebBrowser1.StatusTextChange = [&](const std::string& text) {
+        lastStatus = text;
+        ownHandler(text);
+    };
+    ASSERT_TRUE(probe::WaitForLoad(popup.WebBrowser1, Site().Http("/popup-target.html")));
+    EXPECT_TRUE(popup.Visible());
+    EXPECT_EQ(popup.GetWindowState(), platform::WindowState::Maximized);
+    EXPECT_TRUE(popup.WebBrowser1.RegisterAsBrowser());
+    for (platform::CommandButton* b : {&popup.Command1, &popup.Command2, &popup.Command31, &popup.Command32})
+        EXPECT_FALSE(b->Visible());
+    EXPECT_FALSE(popup.Frame1.Visible());
+    EXPECT_FALSE(popup.Timer4.Enabled());
+    EXPECT_TRUE(popup.Timer1.Enabled() && popup.Timer2.Enabled() && popup.Timer3.Enabled());
+    EXPECT_EQ(popup.PageWindow, 0u);
+    ASSERT_FALSE(lastStatus.empty());
+    EXPECT_EQ(popup.Caption(), lastStatus);
+    // The same procedure layers as the main window; still one tray icon, the main window's.
+    EXPECT_EQ(platform::GetWindowProc(popup.hWnd()), &Module1::TrayWndProc);
+    EXPECT_EQ(Module1::TrayData().hWnd, main.hWnd());
+
+    platform::SendMessageA(popup.hWnd(), platform::WM_CLOSE, 0, 0);
+    probe::ProcessEventsFor(100);
+    EXPECT_FALSE(popup.Visible());
+    EXPECT_TRUE(popup.IsLoaded());
+    EXPECT_TRUE(main.Visible());
+
+    clickLink();
+    ASSERT_TRUE(probe::WaitUntil([&] { return Instances().size() == 3; }));
+    EXPECT_EQ(CountRequests("/flag"), flagsBefore) << "a pop-up never loads the flag page";
+}
+
+TEST_F(MainWindowTest, ClosingTheMainWindowKeepsItReachable) {
+    Form10& main = platform::Load<Form10>();
+    main.Timer4.SetEnabled(false);
+    main.Show();
+    probe::ProcessEventsFor(100);
+    platform::SendMessageA(main.hWnd(), platform::WM_CLOSE, 0, 0);
+    probe::ProcessEventsFor(100);
+    EXPECT_TRUE(main.IsLoaded());
+    if (platform::NotificationAreaAvailable()) {
+        EXPECT_FALSE(main.Visible());
+    } else {
+        // Without a notification area nothing could bring a hidden window back.
+        EXPECT_EQ(main.GetWindowState(), platform::WindowState::Minimized);
+    }
+}
+
+TEST_F(MainWindowTest, PageBrowserFollowsTheWindowsOuterSize) {
+    Form10& main = platform::Load<Form10>();
+    main.Timer4.SetEnabled(false);
+    main.Show();
+    probe::ProcessEventsFor(200);
+    auto expectFits = [&] {
+        // One pixel of rounding either way.
+        EXPECT_NEAR(main.WebBrowser1.Width(), main.Width() - 140, platform::Screen::TwipsPerPixelX());
+        EXPECT_NEAR(main.WebBrowser1.Height(), main.Height() - 180, platform::Screen::TwipsPerPixelY());
+        EXPECT_EQ(main.WebBrowser1.Left(), 0);
+        EXPECT_EQ(main.WebBrowser1.Top(), 0);
+    };
+    expectFits();
+    main.SetWindowState(platform::WindowState::Normal);
+    probe::ProcessEventsFor(200);
+    expectFits();
+}
+
+// A form outside the program that runs the exit item from inside the message loop, as the tray menu would.
+class ExitTrigger : public platform::Form {
+public:
+    ExitTrigger() : platform::Form(platform::FormOptions{}), Tick(*this, 300, true) {
+        Tick.OnTimer = [this] {
+            Tick.SetEnabled(false);
+            Form10::MainWindow()->mnuExit_Click();
+        };
+    }
+    platform::Timer Tick;
+};
+
+TEST_F(MainWindowTest, ExitUnloadsEveryWindowWithHiddenPopUpsAndTheLoopEndsWithZero) {
+    Form10& main = platform::Load<Form10>();
+    main.Timer4.SetEnabled(false);
+    main.Show();
+    bool cancel = false;
+    platform::WebBrowser* target = nullptr;
+    main.WebBrowser1_NewWindow2(target, cancel);
+    main.WebBrowser1_NewWindow2(target, cancel);
+    ASSERT_EQ(Instances().size(), 3u);
+    platform::SendMessageA(Instances()[1]->hWnd(), platform::WM_CLOSE, 0, 0);  // one pop-up hidden
+    platform::Load<ExitTrigger>();
+
+    EXPECT_EQ(platform::RunMessageLoop(), 0);
+    EXPECT_TRUE(platform::Forms().empty());
+    EXPECT_EQ(Module1::TrayData().uFlags, 0u) << "the icon was deleted";
+}
+
+}  // namespace
