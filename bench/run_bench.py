@@ -1,0 +1,334 @@
+#!/usr/bin/env python3
+"""Start-up time and memory of Zantoro against the floor program, measured from outside, under an X server.
+
+Both programs are started the same way and measured the same way, alternating, so that neither needs to report
+anything itself:
+  - "window shown": the first moment a mapped top-level window carrying the process's _NET_WM_PID is seen
+    (xdotool search --onlyvisible --pid, polled);
+  - "page loaded": the fixture login page, served here, requests /loaded from its window load event; this server
+    stamps the request's arrival;
+  - memory, 5 s after the page loaded: the sum of PSS (/proc/PID/smaps_rollup) over every live process started
+    from the program (the browser's QtWebEngineProcess children included), and the main process's RSS.
+Times are milliseconds from just before the fork/exec of the program. Needs DISPLAY (run it under xvfb-run).
+Standard library only.
+"""
+import argparse
+import http.server
+import os
+import re
+import shutil
+import signal
+import statistics
+import subprocess
+import sys
+import tempfile
+import threading
+import time
+
+ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
+LOGIN_PAGE = os.path.join(ROOT, "tests", "fixtures", "login.html")
+SETTLE_SECONDS = 5.0
+START_TIMEOUT = 60.0
+POLL_SECONDS = 0.01
+
+# The page tells the server when its window load event fired; a fresh query keeps any cache out of the way.
+BEACON = (b"<script>addEventListener('load', function () {"
+          b" new Image().src = '/loaded?' + Date.now() + Math.random(); });</script>")
+PIXEL = bytes.fromhex("47494638396101000100800000000000ffffff21f90401000000002c00000000010001000002024401003b")
+
+
+class Site(http.server.ThreadingHTTPServer):
+    """The fixture site on 127.0.0.1: the login page with its beacon, and quiet answers for the maker's pages."""
+
+    daemon_threads = True
+
+    def __init__(self):
+        super().__init__(("127.0.0.1", 0), Handler)
+        with open(LOGIN_PAGE, "rb") as f:
+            page = f.read()
+        self.login_page = page.replace(b"</body>", BEACON + b"\n</body>", 1) if b"</body>" in page else page + BEACON
+        self.lock = threading.Lock()
+        self.loaded_at = None
+        self.loaded_event = threading.Event()
+
+    def url(self, path):
+        return "http://127.0.0.1:%d%s" % (self.server_address[1], path)
+
+    def reset(self):
+        with self.lock:
+            self.loaded_at = None
+            self.loaded_event.clear()
+
+    def mark_loaded(self):
+        now = time.monotonic()
+        with self.lock:
+            if self.loaded_at is None:
+                self.loaded_at = now
+                self.loaded_event.set()
+
+
+class Handler(http.server.BaseHTTPRequestHandler):
+    protocol_version = "HTTP/1.1"
+
+    def do_GET(self):
+        path = self.path.split("?", 1)[0]
+        if path == "/loaded":
+            self.server.mark_loaded()
+            self.reply(200, "image/gif", PIXEL)
+        elif path in ("/", "/login.html"):
+            self.reply(200, "text/html; charset=utf-8", self.server.login_page)
+        elif path == "/flag":
+            self.reply(200, "text/plain; charset=utf-8", b"0")
+        elif path in ("/notice", "/update"):
+            self.reply(200, "text/html; charset=utf-8", b"<!DOCTYPE html><title>-</title><body></body>")
+        else:
+            self.reply(404, "text/plain", b"not found")
+
+    def reply(self, status, content_type, body):
+        self.send_response(status)
+        self.send_header("Content-Type", content_type)
+        self.send_header("Content-Length", str(len(body)))
+        self.send_header("Cache-Control", "no-store")
+        self.end_headers()
+        self.wfile.write(body)
+
+    def log_message(self, *args):
+        pass
+
+
+def read_stat(pid):
+    """(state, ppid, session) of a process, or None when it is gone."""
+    try:
+        with open("/proc/%d/stat" % pid) as f:
+            text = f.read()
+    except OSError:
+        return None
+    fields = text[text.rindex(")") + 2:].split()
+    return fields[0], int(fields[1]), int(fields[3])
+
+
+def live_processes(root):
+    """The root and every live process below it: its descendants and whatever else runs in its session."""
+    stats = {}
+    for name in os.listdir("/proc"):
+        if name.isdigit():
+            stat = read_stat(int(name))
+            if stat and stat[0] != "Z":
+                stats[int(name)] = stat
+    found = {root} if root in stats else set()
+    changed = True
+    while changed:
+        changed = False
+        for pid, (_, ppid, session) in stats.items():
+            if pid not in found and (ppid in found or session == root):
+                found.add(pid)
+                changed = True
+    return found
+
+
+def kib(path, key):
+    try:
+        with open(path) as f:
+            for line in f:
+                if line.startswith(key + ":"):
+                    return int(line.split()[1])
+    except OSError:
+        pass
+    return 0
+
+
+def window_shown(pid):
+    result = subprocess.run(["xdotool", "search", "--onlyvisible", "--pid", str(pid)],
+                            stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    return result.returncode == 0
+
+
+def stop(proc):
+    """SIGTERM to the program's whole session, then SIGKILL to whatever is left of it."""
+    for sig, grace in ((signal.SIGTERM, 10.0), (signal.SIGKILL, 5.0)):
+        for pid in live_processes(proc.pid) | {proc.pid}:
+            try:
+                os.kill(pid, sig)
+            except OSError:
+                pass
+        deadline = time.monotonic() + grace
+        while time.monotonic() < deadline:
+            proc.poll()
+            if not live_processes(proc.pid):
+                return
+            time.sleep(0.05)
+    proc.poll()
+
+
+def run_once(site, command, env, log):
+    """One start of a program: its times and memory, or an error text."""
+    site.reset()
+    t0 = time.monotonic()
+    proc = subprocess.Popen(command, env=env, stdin=subprocess.DEVNULL, stdout=log, stderr=log,
+                            start_new_session=True)
+    try:
+        shown = None
+        deadline = t0 + START_TIMEOUT
+        while shown is None and time.monotonic() < deadline:
+            if proc.poll() is not None:
+                return {"error": "exited with %s before its window showed" % proc.returncode}
+            if window_shown(proc.pid):
+                shown = time.monotonic()
+            else:
+                time.sleep(POLL_SECONDS)
+        if shown is None:
+            return {"error": "no window within %.0f s" % START_TIMEOUT}
+        if not site.loaded_event.wait(max(0.0, deadline - time.monotonic())):
+            return {"error": "page not loaded within %.0f s" % START_TIMEOUT}
+        loaded = site.loaded_at
+        time.sleep(max(0.0, loaded + SETTLE_SECONDS - time.monotonic()))
+        if proc.poll() is not None:
+            return {"error": "exited with %s after loading" % proc.returncode}
+        pids = live_processes(proc.pid)
+        pss = sum(kib("/proc/%d/smaps_rollup" % p, "Pss") for p in pids)
+        rss = kib("/proc/%d/status" % proc.pid, "VmRSS")
+        return {"shown_ms": (shown - t0) * 1000.0, "loaded_ms": (loaded - t0) * 1000.0,
+                "pss_kib": pss, "rss_kib": rss, "processes": len(pids)}
+    finally:
+        stop(proc)
+
+
+def run_tool(command):
+    """A helper benchmark's output, or None when it is missing or fails."""
+    if not os.access(command[0], os.X_OK):
+        return None
+    try:
+        result = subprocess.run(command, stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, text=True, timeout=600)
+    except (OSError, subprocess.TimeoutExpired):
+        return None
+    return result.stdout if result.returncode == 0 else None
+
+
+def field(text, key):
+    match = re.search(r"\b%s=([0-9.]+)" % re.escape(key), text or "")
+    return float(match.group(1)) if match else None
+
+
+def first_existing(*paths):
+    for path in paths:
+        if os.access(path, os.X_OK):
+            return path
+    return paths[0]
+
+
+def fmt(value, digits=0):
+    return "-" if value is None else ("%.*f" % (digits, value))
+
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__.split("\n")[0])
+    parser.add_argument("--build", default=os.path.join(ROOT, "build-bench"), help="build directory")
+    parser.add_argument("--runs", type=int, default=5, help="measured starts of each program (at least 5)")
+    parser.add_argument("--program", help="the program to measure (default: <build>/app/zantoro)")
+    parser.add_argument("--only-floor", action="store_true", help="measure the floor alone")
+    args = parser.parse_args()
+    if "DISPLAY" not in os.environ:
+        sys.exit("run_bench.py needs an X server: run it under xvfb-run (scripts/bench does)")
+    if not shutil.which("xdotool"):
+        sys.exit("run_bench.py needs xdotool (scripts/deps.sh installs it)")
+    runs = max(5, args.runs)
+
+    floor = first_existing(os.path.join(args.build, "bench", "zantoro_floor"))
+    program = args.program or first_existing(os.path.join(args.build, "app", "zantoro"),
+                                             os.path.join(args.build, "zantoro"))
+    kinds = ["floor"] if args.only_floor else ["floor", "program"]
+    for kind, path in (("floor", floor), ("program", program)):
+        if kind in kinds and not os.access(path, os.X_OK):
+            sys.exit("missing %s: %s (build with scripts/bench)" % (kind, path))
+
+    site = Site()
+    threading.Thread(target=site.serve_forever, daemon=True).start()
+    entry = site.url("/login.html")
+
+    scratch = tempfile.mkdtemp(prefix="zantoro-bench-")
+    env = dict(os.environ)
+    env.pop("QT_QPA_PLATFORM", None)
+    for name, sub in (("HOME", "home"), ("XDG_DATA_HOME", "data"), ("XDG_CACHE_HOME", "cache"),
+                      ("XDG_CONFIG_HOME", "config"), ("XDG_RUNTIME_DIR", "runtime"), ("ZANTORO_DRIVE_C", "drive_c")):
+        env[name] = os.path.join(scratch, sub)
+        os.makedirs(env[name], mode=0o700, exist_ok=True)
+    if os.geteuid() == 0:
+        env["QTWEBENGINE_DISABLE_SANDBOX"] = "1"
+    env.update({"ZANTORO_ENTRY_URL": entry, "ZANTORO_SITE_HOSTS": "127.0.0.1", "ZANTORO_FLAG_URL": site.url("/flag"),
+                "ZANTORO_NOTICE_URL": site.url("/notice"), "ZANTORO_UPDATE_URL": site.url("/update")})
+    commands = {"floor": [floor, entry], "program": [program]}
+
+    results = {kind: [] for kind in kinds}
+    log_path = os.path.join(args.build, "bench", "run_bench.log")
+    try:
+        with open(log_path, "wb") as log:
+            # One start of each first, not counted: the disk cache and the browser profile are warm afterwards.
+            order = [(kind, False) for kind in kinds] + [(kind, True) for _ in range(runs) for kind in kinds]
+            for i, (kind, counted) in enumerate(order):
+                r = run_once(site, commands[kind], env, log)
+                label = "run" if counted else "warm-up"
+                if "error" in r:
+                    print("%-8s %-7s %s" % (kind, label, r["error"]), file=sys.stderr)
+                else:
+                    print("%-8s %-7s shown %6.0f ms  loaded %6.0f ms  PSS %7.1f MiB  RSS %6.1f MiB  %d processes"
+                          % (kind, label, r["shown_ms"], r["loaded_ms"], r["pss_kib"] / 1024.0,
+                             r["rss_kib"] / 1024.0, r["processes"]), file=sys.stderr)
+                if counted:
+                    results[kind].append(r)
+                sys.stderr.flush()
+    finally:
+        site.shutdown()
+        shutil.rmtree(scratch, ignore_errors=True)
+
+    station = run_tool([os.path.join(args.build, "bench", "station_code_bench")])
+    trim = run_tool([os.path.join(args.build, "bench", "trim_bench")])
+
+    def median(kind, key, scale=1.0):
+        values = [r[key] for r in results.get(kind, []) if "error" not in r]
+        return statistics.median(values) / scale if values else None
+
+    def count(kind):
+        return sum(1 for r in results.get(kind, []) if "error" not in r)
+
+    rows = []
+
+    def compare(name, key, scale, digits, target):
+        f, p = median("floor", key, scale), median("program", key, scale)
+        ratio = "%.2f" % (p / f) if f and p is not None else "-"
+        rows.append((name, fmt(f, digits), fmt(p, digits), ratio, target))
+
+    compare("start to window shown (ms)", "shown_ms", 1.0, 0, "<= 1.15")
+    compare("start to page loaded (ms)", "loaded_ms", 1.0, 0, "<= 1.15")
+    compare("PSS, whole process tree (MiB)", "pss_kib", 1024.0, 1, "<= 1.15")
+    compare("RSS, main process (MiB)", "rss_kib", 1024.0, 1, "")
+    before, after = field(trim, "rss_before_kib"), field(trim, "rss_after_kib")
+    if before is not None and after is not None:
+        rows.append(("main RSS before / after trim (MiB)", "-", "%.1f / %.1f" % (before / 1024.0, after / 1024.0),
+                     "%.2f" % (after / before) if before else "-", ""))
+    else:
+        rows.append(("main RSS before / after trim (MiB)", "-", "n/a (pending)", "-", ""))
+    rows.append(("login fill (ms)", "n/a (pending)", "n/a (pending)", "-", "<= 2"))
+    ns = field(station, "ns_per_name")
+    names = field(station, "names")
+    rows.append(("GetStationCode, per name (ns)" + (" x%d" % names if names else ""), "-",
+                 fmt(ns, 1) if ns is not None else "n/a (not built)", "-", ""))
+
+    print()
+    print("Zantoro against the floor: medians of %d alternating starts each (%s), times from fork/exec"
+          % (runs, ", ".join("%s %d ok" % (k, count(k)) for k in kinds)))
+    headers = ("measure", "floor", "program", "ratio", "target")
+    widths = [max(len(str(row[i])) for row in rows + [headers]) for i in range(len(headers))]
+    line = "  ".join("%-*s" % (widths[i], headers[i]) for i in range(len(headers)))
+    print(line)
+    print("-" * len(line))
+    for row in rows:
+        print("  ".join(("%-*s" if i == 0 else "%*s") % (widths[i], row[i]) for i in range(len(row))))
+    print("window shown: polled every %.0f ms; memory: %.0f s after the page loaded" % (POLL_SECONDS * 1000,
+                                                                                          SETTLE_SECONDS))
+    print("programs' output: %s" % log_path)
+    failed = any(count(k) < runs for k in kinds)
+    return 1 if failed else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
