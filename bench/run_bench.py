@@ -193,6 +193,27 @@ def run_once(site, command, env, log):
         stop(proc)
 
 
+def run_trim(command, env, log):
+    """The trim driver's lines "trim page=.. url=.. rss_before_kib=.. rss_after_kib=..", as dicts."""
+    if not os.access(command[0], os.X_OK):
+        return None
+    proc = subprocess.Popen(command, env=env, stdin=subprocess.DEVNULL, stdout=subprocess.PIPE, stderr=log,
+                            start_new_session=True, text=True)
+    try:
+        out, _ = proc.communicate(timeout=START_TIMEOUT + 4 * SETTLE_SECONDS)
+    except subprocess.TimeoutExpired:
+        out = ""
+    finally:
+        stop(proc)
+    lines = []
+    for line in out.splitlines():
+        match = re.match(r"trim page=(\d+) url=(\S*) rss_before_kib=(\d+) rss_after_kib=(\d+)", line)
+        if match:
+            lines.append({"page": int(match.group(1)), "url": match.group(2),
+                          "before": int(match.group(3)), "after": int(match.group(4))})
+    return lines
+
+
 def run_tool(command):
     """A helper benchmark's output, or None when it is missing or fails."""
     if not os.access(command[0], os.X_OK):
@@ -259,6 +280,7 @@ def main():
     commands = {"floor": [floor, entry], "program": [program]}
 
     results = {kind: [] for kind in kinds}
+    trims = None
     log_path = os.path.join(args.build, "bench", "run_bench.log")
     try:
         with open(log_path, "wb") as log:
@@ -276,12 +298,12 @@ def main():
                 if counted:
                     results[kind].append(r)
                 sys.stderr.flush()
+            trims = None if args.only_floor else run_trim([os.path.join(args.build, "bench", "trim_rss")], env, log)
     finally:
         site.shutdown()
         shutil.rmtree(scratch, ignore_errors=True)
 
     station = run_tool([os.path.join(args.build, "bench", "station_code_bench")])
-    trim = run_tool([os.path.join(args.build, "bench", "trim_bench")])
 
     def median(kind, key, scale=1.0):
         values = [r[key] for r in results.get(kind, []) if "error" not in r]
@@ -301,16 +323,18 @@ def main():
     compare("start to page loaded (ms)", "loaded_ms", 1.0, 0, "<= 1.15")
     compare("PSS, whole process tree (MiB)", "pss_kib", 1024.0, 1, "<= 1.15")
     compare("RSS, main process (MiB)", "rss_kib", 1024.0, 1, "")
-    before, after = field(trim, "rss_before_kib"), field(trim, "rss_after_kib")
-    if before is not None and after is not None:
-        rows.append(("main RSS before / after trim (MiB)", "-", "%.1f / %.1f" % (before / 1024.0, after / 1024.0),
-                     "%.2f" % (after / before) if before else "-", ""))
-    else:
-        rows.append(("main RSS before / after trim (MiB)", "-", "n/a (pending)", "-", ""))
+    entry_trims = [t for t in trims or [] if t["url"] == entry]
+    for label, t in zip(("main RSS before / after trim, first load (MiB)",
+                         "main RSS before / after trim, reload (MiB)"), entry_trims):
+        rows.append((label, "-", "%.1f / %.1f" % (t["before"] / 1024.0, t["after"] / 1024.0),
+                     "%.2f" % (t["after"] / t["before"]) if t["before"] else "-", ""))
+    if not entry_trims:
+        rows.append(("main RSS before / after trim (MiB)", "-", "n/a (trim_rss failed)" if trims is not None
+                     else "n/a (not built)", "-", ""))
     rows.append(("login fill (ms)", "n/a (pending)", "n/a (pending)", "-", "<= 2"))
     ns = field(station, "ns_per_name")
     names = field(station, "names")
-    rows.append(("GetStationCode, per name (ns)" + (" x%d" % names if names else ""), "-",
+    rows.append(("GetStationCode, per name (ns)" + (", %d names" % names if names else ""), "-",
                  fmt(ns, 1) if ns is not None else "n/a (not built)", "-", ""))
 
     print()
