@@ -1,6 +1,8 @@
 // On Linux "emptying the working set" means giving freed heap pages back to the kernel: glibc keeps freed
 // memory in its arenas, and malloc_trim(0) returns every whole free page of every arena (bench/trim_bench.cpp
 // measures it). Pages still in use stay resident: nothing here pages out live data, unlike Windows' trim.
+// Measured: of ~220 MB freed in 200-byte blocks with 1 in 64 still alive, ~152 MB went back; with everything
+// freed glibc had already shrunk the heap itself and the call gave back almost nothing more.
 #include "platform/process.h"
 
 #include <malloc.h>
