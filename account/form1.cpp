@@ -1,0 +1,100 @@
+#include "account/form1.h"
+
+#include "account/account_file.h"
+#include "account/station_list.h"
+#include "platform/icon.h"
+#include "platform/msgbox.h"
+
+namespace account {
+
+namespace {
+
+platform::FormOptions Form1Options() {
+    platform::FormOptions o;
+    o.className = "Form1";
+    o.caption = "用户名/密码设置";
+    o.clientWidth = 5610;
+    o.clientHeight = 4065;
+    o.border = platform::BorderStyle::FixedSingle;
+    o.minButton = false;
+    o.maxButton = false;
+    o.icon = platform::LoadIconImage(":/icons/zantoro-16.png");
+    o.centreOnOwner = true;
+    return o;
+}
+
+// Each list gets its own copy of the stations, in stored order, every entry with item data 0.
+void FillStations(platform::ComboBox& list) {
+    const std::vector<std::string>& stations = StationList();
+    for (std::size_t i = 0; i < stations.size(); ++i) {
+        list.AddItem(stations[i]);
+        list.SetItemData(static_cast<int>(i), 0);
+    }
+}
+
+}  // namespace
+
+Form1::Form1()
+    : platform::Form(Form1Options()),
+      Label1(*this, {720, 540, 615, 255}, "用户名"),
+      Label2(*this, {720, 1020, 615, 255}, "密码"),
+      Label3(*this, {960, 1965, 615, 255}, "始发："),
+      Label4(*this, {960, 2325, 615, 255}, "终点："),
+      Text1(*this, {1440, 480, 3255, 375}),
+      Text2(*this, {1440, 960, 3255, 375}),
+      Command1(*this, {3480, 3120, 1215, 495}, "确定"),
+      Combo1(*this, {1560, 1935, 3135, 300}),
+      Text3(*this, {1560, 1935, 2865, 300}),
+      Combo2(*this, {1560, 2295, 3135, 300}),
+      Text4(*this, {1560, 2295, 2865, 300}),
+      Check1(*this, {1560, 3240, 1575, 375}, "是否通用查询?") {
+    Text2.SetPasswordChar('*');
+    Text2.SetImeOff();
+    FillStations(Combo1);
+    FillStations(Combo2);
+    Check1.SetValue(1);
+    Check1.SetVisible(false);
+    Combo1.Click = [this] { Combo1_Click(); };
+    Combo2.Click = [this] { Combo2_Click(); };
+    Command1.Click = [this] { Command1_Click(); };
+}
+
+void Form1::Form_Load() {
+    Text3.SetText("");
+    Text4.SetText("");
+    LoadSettingsIntoDialog();
+}
+
+void Form1::LoadSettingsIntoDialog() {
+    ReadAccountFile({
+        [this](const std::string& line) { Text1.SetText(line); },
+        [this](const std::string& line) { Text2.SetText(line); },
+        [this](const std::string& line) { Text3.SetText(line); },
+        [this](const std::string& line) { Text4.SetText(line); },
+        [this](std::int16_t mode) {
+            if (mode < 0 || mode > 2) return false;  // the holder takes only 0, 1 and 2
+            Check1.SetValue(mode);
+            return true;
+        },
+    });
+}
+
+void Form1::Combo1_Click() { Text3.SetText(Combo1.Text()); }
+
+void Form1::Combo2_Click() { Text4.SetText(Combo2.Text()); }
+
+void Form1::Command1_Click() {
+    const SaveResult result = SaveAccount(Text1.Text(), Text2.Text(), Text3.Text(), Text4.Text(), Check1.Value());
+    if (!result.ok) {
+        platform::MsgBox(result.error);
+        return;
+    }
+    platform::MsgBox("设置成功！");
+    platform::Unload(*this);
+}
+
+void ShowSettingsDialog() {
+    platform::Load<Form1>().Show(true);
+}
+
+}  // namespace account
