@@ -1,0 +1,59 @@
+// The page side of the probes: JavaScript run in the page's own world, as the developer tools would.
+#include "tests/support/browser_probe.h"
+
+#include <gtest/gtest.h>
+
+#include <QJsonDocument>
+#include <QVariant>
+#include <QWebEnginePage>
+#include <QWebEngineScript>
+#include <memory>
+#include <optional>
+
+#include "platform/browser_page.h"
+
+namespace probe {
+
+namespace {
+
+std::string AsText(const QVariant& value) {
+    switch (value.typeId()) {
+        case QMetaType::UnknownType:
+        case QMetaType::Nullptr: return {};
+        case QMetaType::Bool: return value.toBool() ? "true" : "false";
+        case QMetaType::QString: return value.toString().toStdString();
+        case QMetaType::QVariantList:
+        case QMetaType::QVariantMap:
+            return QJsonDocument::fromVariant(value).toJson(QJsonDocument::Compact).toStdString();
+        default: return value.toString().toStdString();
+    }
+}
+
+}  // namespace
+
+std::string Eval(platform::WebBrowser& browser, const std::string& js, int timeoutMs) {
+    auto result = std::make_shared<std::optional<QVariant>>();
+    platform::PageOf(browser)->runJavaScript(QString::fromStdString(js), QWebEngineScript::MainWorld,
+                                             [result](const QVariant& value) { *result = value; });
+    if (!WaitUntil([&] { return result->has_value(); }, timeoutMs)) {
+        ADD_FAILURE() << "no answer from the page within " << timeoutMs << " ms to: " << js;
+        return {};
+    }
+    return AsText(**result);
+}
+
+bool WaitForLoad(platform::WebBrowser& browser, const std::string& urlPrefix, int timeoutMs) {
+    QWebEnginePage* page = platform::PageOf(browser);
+    auto done = std::make_shared<bool>(false);
+    QMetaObject::Connection finished = QObject::connect(page, &QWebEnginePage::loadFinished, page, [page, done, urlPrefix] {
+        if (page->url().toString(QUrl::FullyEncoded).toStdString().rfind(urlPrefix, 0) == 0) *done = true;
+    });
+    const bool loaded = WaitUntil([&] { return *done; }, timeoutMs);
+    QObject::disconnect(finished);
+    if (!loaded) return false;
+    // Input sent in the first moments after a load can be lost: the page must have drawn before it takes clicks.
+    ProcessEventsFor(400);
+    return true;
+}
+
+}  // namespace probe
