@@ -1,1 +1,117 @@
-// placeholder
+#include "platform/codepage.h"
+
+#include <iconv.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <stdexcept>
+
+#include <QList>
+#include <QString>
+
+namespace platform {
+
+namespace {
+
+// One iconv descriptor per direction, opened once and reset before every use.
+class Converter {
+public:
+    Converter(const char* to, const char* from) : cd_(iconv_open(to, from)) {
+        if (cd_ == reinterpret_cast<iconv_t>(-1)) throw std::runtime_error(std::string("iconv cannot convert ") + from + " to " + to);
+    }
+    ~Converter() { iconv_close(cd_); }
+    Converter(const Converter&) = delete;
+    Converter& operator=(const Converter&) = delete;
+
+    // Converts input; every unconvertible or invalid piece becomes replacement, skipping skip bytes of input.
+    std::string Run(std::string_view input, std::size_t skip, std::string_view replacement) {
+        iconv(cd_, nullptr, nullptr, nullptr, nullptr);
+        std::string out;
+        char* in = const_cast<char*>(input.data());
+        std::size_t inLeft = input.size();
+        char buffer[256];
+        while (inLeft > 0) {
+            char* outPtr = buffer;
+            std::size_t outLeft = sizeof buffer;
+            const std::size_t done = iconv(cd_, &in, &inLeft, &outPtr, &outLeft);
+            out.append(buffer, static_cast<std::size_t>(outPtr - buffer));
+            if (done != static_cast<std::size_t>(-1)) break;
+            if (errno == E2BIG) continue;
+            // EILSEQ: a character the target cannot write, or invalid input; EINVAL: a sequence cut off at the end.
+            out.append(replacement);
+            const std::size_t step = errno == EINVAL ? inLeft : std::min(skip, inLeft);
+            in += step;
+            inLeft -= step;
+            iconv(cd_, nullptr, nullptr, nullptr, nullptr);
+        }
+        return out;
+    }
+
+private:
+    iconv_t cd_;
+};
+
+Converter& ToGbk() {
+    // UTF-32 in, so that a character GBK cannot write is skipped as one 4-byte unit.
+    thread_local Converter converter("CP936", "UTF-32LE");
+    return converter;
+}
+
+Converter& FromGbk() {
+    thread_local Converter converter("UTF-8", "CP936");
+    return converter;
+}
+
+std::string Utf32Le(std::u32string_view text) {
+    std::string bytes;
+    bytes.reserve(text.size() * 4);
+    for (char32_t c : text)
+        for (int shift = 0; shift < 32; shift += 8) bytes.push_back(static_cast<char>((c >> shift) & 0xFF));
+    return bytes;
+}
+
+}  // namespace
+
+std::string ToAnsi(std::string_view utf8) {
+    const QString text = QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size()));
+    const QList<uint> ucs4 = text.toUcs4();
+    return ToGbk().Run(Utf32Le(std::u32string(ucs4.begin(), ucs4.end())), 4, "?");
+}
+
+std::string FromAnsi(std::string_view ansi) {
+    // One byte skipped per invalid sequence: a stray lead byte does not swallow the character after it.
+    return FromGbk().Run(ansi, 1, "\xEF\xBF\xBD");
+}
+
+std::int16_t AnsiCode(char16_t character) {
+    // A lone surrogate half is no character that GBK can write.
+    if (character >= 0xD800 && character <= 0xDFFF) return '?';
+    const std::string bytes = ToGbk().Run(Utf32Le(std::u32string(1, character)), 4, "?");
+    if (bytes.size() == 1) return static_cast<std::uint8_t>(bytes[0]);
+    if (bytes.size() == 2)
+        return static_cast<std::int16_t>((static_cast<std::uint8_t>(bytes[0]) << 8) | static_cast<std::uint8_t>(bytes[1]));
+    return '?';
+}
+
+std::string AnsiChar(std::int16_t code) {
+    const auto value = static_cast<std::uint16_t>(code);
+    std::string bytes;
+    if (value > 0xFF) bytes.push_back(static_cast<char>(value >> 8));
+    bytes.push_back(static_cast<char>(value & 0xFF));
+    // Exactly one character, or none: a lead byte alone or a pair GBK does not assign is no character.
+    const std::string utf8 = FromAnsi(bytes);
+    const std::u16string units = ToUtf16(utf8);
+    const bool single = units.size() == 1 || (units.size() == 2 && QChar::isHighSurrogate(units[0]));
+    return single ? utf8 : std::string("\xEF\xBF\xBD");
+}
+
+std::u16string ToUtf16(std::string_view utf8) {
+    const QString text = QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size()));
+    return std::u16string(reinterpret_cast<const char16_t*>(text.utf16()), static_cast<std::size_t>(text.size()));
+}
+
+std::string ToUtf8(std::u16string_view utf16) {
+    return QString::fromUtf16(utf16.data(), static_cast<qsizetype>(utf16.size())).toUtf8().toStdString();
+}
+
+}  // namespace platform

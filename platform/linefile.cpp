@@ -1,1 +1,202 @@
-// placeholder
+#include "platform/linefile.h"
+
+#include <cerrno>
+#include <cstring>
+#include <map>
+#include <memory>
+#include <vector>
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+
+#include "platform/error.h"
+
+namespace platform {
+
+namespace {
+
+constexpr int kFirstChannel = 1;
+constexpr int kLastChannel = 511;
+
+[[noreturn]] void Raise(long number, const char* description) { throw Error(number, description); }
+
+[[noreturn]] void RaiseWithOs(long number, const char* description, int osError) {
+    throw Error(number, std::string(description) + " (" + std::strerror(osError) + ")");
+}
+
+QString DriveDirectory() {
+    const QByteArray configured = qgetenv("ZANTORO_DRIVE_C");
+    if (!configured.isEmpty()) return QDir::cleanPath(QString::fromLocal8Bit(configured));
+    QByteArray data = qgetenv("XDG_DATA_HOME");
+    if (data.isEmpty()) data = QDir::homePath().toLocal8Bit() + "/.local/share";
+    return QDir::cleanPath(QString::fromLocal8Bit(data) + "/zantoro/drive_c");
+}
+
+struct Channel {
+    FileMode mode;
+    std::unique_ptr<QSaveFile> output;  // Output
+    std::string bytes;                  // Input: the whole file
+    std::size_t pos = 0;
+};
+
+// The program's file channels, open from OpenFile to CloseFile, for the whole process.
+std::map<int, Channel>& Channels() {
+    static std::map<int, Channel> channels;
+    return channels;
+}
+
+Channel& Open(int channel) {
+    auto it = Channels().find(channel);
+    if (it == Channels().end()) Raise(err::BadFileNameOrNumber, "Bad file name or number");
+    return it->second;
+}
+
+void CheckChannelNumber(int channel) {
+    if (channel < kFirstChannel || channel > kLastChannel) Raise(err::BadFileNameOrNumber, "Bad file name or number");
+}
+
+// Why opening failed, in the words the program shows.
+[[noreturn]] void RaiseOpenFailure(const QString& path, int osError) {
+    if (!QFileInfo(path).dir().exists()) Raise(err::PathNotFound, "Path not found");
+    if (osError == ENOENT) Raise(err::FileNotFound, "File not found");
+    if (osError == EACCES || osError == EPERM || osError == EROFS || osError == EISDIR || osError == 0)
+        Raise(err::PermissionDenied, "Permission denied");
+    RaiseWithOs(err::DeviceIo, "Device I/O error", osError);
+}
+
+Channel OpenOutput(const QString& path) {
+    // The drive's own directory stands for a drive that always exists; folders below it are the user's.
+    if (QFileInfo(path).dir() == QDir(DriveDirectory())) QDir().mkpath(DriveDirectory());
+    const QFileInfo target(path);
+    if (target.isDir()) Raise(err::PermissionDenied, "Permission denied");
+    // A read-only file is not replaced behind the user's back, as a read-only file cannot be opened for writing.
+    if (target.exists() && !target.isWritable()) Raise(err::PermissionDenied, "Permission denied");
+    auto file = std::make_unique<QSaveFile>(path);
+    file->setDirectWriteFallback(false);
+    errno = 0;
+    if (!file->open(QIODevice::WriteOnly | QIODevice::Unbuffered)) RaiseOpenFailure(path, errno);
+    // The account file holds a password: owner only, set before anything is written or the file is in place.
+    if (!file->setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner)) {
+        const int osError = errno;
+        file->cancelWriting();
+        RaiseWithOs(err::PermissionDenied, "Permission denied", osError);
+    }
+    Channel channel{FileMode::Output, std::move(file), {}, 0};
+    return channel;
+}
+
+Channel OpenInput(const QString& path) {
+    QFile file(path);
+    if (QFileInfo(path).isDir()) Raise(err::PermissionDenied, "Permission denied");
+    errno = 0;
+    if (!file.open(QIODevice::ReadOnly)) RaiseOpenFailure(path, errno);
+    const QByteArray all = file.readAll();
+    if (file.error() != QFileDevice::NoError) RaiseWithOs(err::DeviceIo, "Device I/O error", errno);
+    return Channel{FileMode::Input, nullptr, all.toStdString(), 0};
+}
+
+}  // namespace
+
+std::string ResolveWindowsPath(const std::string& windowsPath) {
+    if (windowsPath.find('\0') != std::string::npos) Raise(err::BadFileNameOrNumber, "Bad file name or number");
+    const bool driveC = windowsPath.size() >= 3 && (windowsPath[0] == 'C' || windowsPath[0] == 'c') &&
+                        windowsPath[1] == ':' && (windowsPath[2] == '\\' || windowsPath[2] == '/');
+    if (!driveC) {
+        // Only the absolute form on drive C: has a place here; a relative path would depend on a current folder.
+        if (windowsPath.size() >= 2 && windowsPath[1] == ':' && windowsPath[0] != 'C' && windowsPath[0] != 'c')
+            Raise(err::PathNotFound, "Path not found");
+        Raise(err::BadFileNameOrNumber, "Bad file name or number");
+    }
+    std::vector<std::string> parts;
+    std::string part;
+    auto flush = [&] {
+        if (part == "..") {
+            if (parts.empty()) Raise(err::PathNotFound, "Path not found");
+            parts.pop_back();
+        } else if (!part.empty() && part != ".") {
+            parts.push_back(part);
+        }
+        part.clear();
+    };
+    for (std::size_t i = 3; i < windowsPath.size(); ++i) {
+        const char c = windowsPath[i];
+        if (c == '\\' || c == '/') flush();
+        else part.push_back(c);
+    }
+    flush();
+    if (parts.empty()) Raise(err::BadFileNameOrNumber, "Bad file name or number");
+    std::string path = DriveDirectory().toStdString();
+    for (const std::string& p : parts) path += "/" + p;
+    return path;
+}
+
+void OpenFile(const std::string& windowsPath, FileMode mode, int channel) {
+    CheckChannelNumber(channel);
+    if (Channels().count(channel)) Raise(err::FileAlreadyOpen, "File already open");
+    const QString path = QString::fromStdString(ResolveWindowsPath(windowsPath));
+    Channels().emplace(channel, mode == FileMode::Output ? OpenOutput(path) : OpenInput(path));
+}
+
+void PrintLine(int channel, const std::string& bytes) {
+    Channel& open = Open(channel);
+    if (open.mode != FileMode::Output) Raise(err::BadFileMode, "Bad file mode");
+    const std::string line = bytes + "\r\n";
+    errno = 0;
+    if (open.output->write(line.data(), static_cast<qint64>(line.size())) != static_cast<qint64>(line.size()))
+        RaiseWithOs(err::DeviceIo, "Device I/O error", errno ? errno : EIO);
+}
+
+std::string LineInput(int channel) {
+    Channel& open = Open(channel);
+    if (open.mode != FileMode::Input) Raise(err::BadFileMode, "Bad file mode");
+    if (open.pos >= open.bytes.size()) Raise(err::InputPastEnd, "Input past end of file");
+    return ReadLineAt(open.bytes, open.pos);
+}
+
+bool Eof(int channel) {
+    Channel& open = Open(channel);
+    if (open.mode != FileMode::Input) Raise(err::BadFileMode, "Bad file mode");
+    return open.pos >= open.bytes.size();
+}
+
+void CloseFile(int channel) {
+    auto it = Channels().find(channel);
+    if (it == Channels().end()) return;
+    Channel closing = std::move(it->second);
+    Channels().erase(it);
+    if (closing.mode != FileMode::Output) return;
+    errno = 0;
+    if (!closing.output->commit()) {
+        const int osError = errno ? errno : EIO;
+        RaiseWithOs(osError == EACCES || osError == EPERM ? err::PermissionDenied : err::DeviceIo,
+                    osError == EACCES || osError == EPERM ? "Permission denied" : "Device I/O error", osError);
+    }
+}
+
+void AbandonFile(int channel) {
+    auto it = Channels().find(channel);
+    if (it == Channels().end()) return;
+    if (it->second.output) it->second.output->cancelWriting();
+    Channels().erase(it);  // QSaveFile removes its new file unless committed
+}
+
+std::string ReadLineAt(const std::string& bytes, std::size_t& pos) {
+    if (pos >= bytes.size()) {
+        pos = bytes.size();
+        return {};
+    }
+    const std::size_t end = bytes.find('\r', pos);
+    if (end == std::string::npos) {
+        std::string line = bytes.substr(pos);
+        pos = bytes.size();
+        return line;
+    }
+    std::string line = bytes.substr(pos, end - pos);
+    pos = end + 1;
+    if (pos < bytes.size() && bytes[pos] == '\n') ++pos;
+    return line;
+}
+
+}  // namespace platform
