@@ -160,6 +160,23 @@ def stop(proc):
     proc.poll()
 
 
+def start_window_manager(env):
+    """openbox on the X server, so that "maximised" means the whole screen for both programs; None without one."""
+    if not shutil.which("openbox"):
+        return None
+    wm = subprocess.Popen(["openbox", "--sm-disable"], env=env, stdin=subprocess.DEVNULL,
+                          stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, start_new_session=True)
+    deadline = time.monotonic() + 10.0
+    while time.monotonic() < deadline and wm.poll() is None:
+        check = subprocess.run(["xprop", "-root", "_NET_SUPPORTING_WM_CHECK"], stdout=subprocess.PIPE,
+                               stderr=subprocess.DEVNULL, text=True)
+        if "window id" in check.stdout:
+            return wm
+        time.sleep(0.05)
+    stop(wm)
+    return None
+
+
 def run_once(site, command, env, log):
     """One start of a program: its times and memory, or an error text."""
     site.reset()
@@ -247,6 +264,7 @@ def main():
     parser.add_argument("--runs", type=int, default=5, help="measured starts of each program (at least 5)")
     parser.add_argument("--program", help="the program to measure (default: <build>/app/zantoro)")
     parser.add_argument("--only-floor", action="store_true", help="measure the floor alone")
+    parser.add_argument("--no-wm", action="store_true", help="start no window manager (windows keep their size)")
     args = parser.parse_args()
     if "DISPLAY" not in os.environ:
         sys.exit("run_bench.py needs an X server: run it under xvfb-run (scripts/bench does)")
@@ -279,6 +297,7 @@ def main():
                 "ZANTORO_NOTICE_URL": site.url("/notice"), "ZANTORO_UPDATE_URL": site.url("/update")})
     commands = {"floor": [floor, entry], "program": [program]}
 
+    wm = None if args.no_wm else start_window_manager(env)
     results = {kind: [] for kind in kinds}
     trims = None
     log_path = os.path.join(args.build, "bench", "run_bench.log")
@@ -300,6 +319,8 @@ def main():
                 sys.stderr.flush()
             trims = None if args.only_floor else run_trim([os.path.join(args.build, "bench", "trim_rss")], env, log)
     finally:
+        if wm:
+            stop(wm)
         site.shutdown()
         shutil.rmtree(scratch, ignore_errors=True)
 
@@ -347,8 +368,8 @@ def main():
     print("-" * len(line))
     for row in rows:
         print("  ".join(("%-*s" if i == 0 else "%*s") % (widths[i], row[i]) for i in range(len(row))))
-    print("window shown: polled every %.0f ms; memory: %.0f s after the page loaded" % (POLL_SECONDS * 1000,
-                                                                                          SETTLE_SECONDS))
+    print("window shown: polled every %.0f ms; memory: %.0f s after the page loaded; window manager: %s"
+          % (POLL_SECONDS * 1000, SETTLE_SECONDS, "openbox" if wm else "none"))
     print("programs' output: %s" % log_path)
     failed = any(count(k) < runs for k in kinds)
     return 1 if failed else 0

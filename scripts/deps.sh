@@ -4,7 +4,7 @@ ZANTORO_PACKAGES=(
   qt6-base-dev qt6-webengine-dev qt6-webengine-dev-tools libqt6webenginecore6-bin
   libgl-dev libgtest-dev googletest
   fonts-wqy-microhei fontconfig
-  xvfb xauth x11-utils xdotool trayer imagemagick
+  xvfb xauth x11-utils xdotool openbox trayer imagemagick
   desktop-file-utils openssl
 )
 
