@@ -16,6 +16,12 @@
 #include <memory>
 #include <stdexcept>
 
+// The pages live in a static library's resources, which the linker drops unless they are named.
+static int InitFixtureResources() {
+    Q_INIT_RESOURCE(fixtures);
+    return 0;
+}
+
 namespace fixture {
 
 namespace {
@@ -157,7 +163,11 @@ struct Site::Impl {
     }
 };
 
-Site::Site() : d_(std::make_unique<Impl>()) {}
+Site::Site() {
+    static const int once = InitFixtureResources();
+    (void)once;
+    d_ = std::make_unique<Impl>();
+}
 Site::~Site() = default;
 
 std::string Site::Http(const std::string& path, const std::string& host) const {
