@@ -30,6 +30,9 @@ LOGIN_PAGE = os.path.join(ROOT, "tests", "fixtures", "login.html")
 SETTLE_SECONDS = 5.0
 START_TIMEOUT = 60.0
 POLL_SECONDS = 0.01
+# The main window's start-up sequence waits this long on purpose before it navigates to the entry page:
+# Timer4's first tick after 200 ms, then Sleep(800) once the flag page is asked for.
+PROGRAM_STARTUP_WAIT_MS = 200 + 800
 
 # The page tells the server when its window load event fired; a fresh query keeps any cache out of the way.
 BEACON = (b"<script>addEventListener('load', function () {"
@@ -137,10 +140,18 @@ def kib(path, key):
     return 0
 
 
-def window_shown(pid):
+def visible_windows(pid):
     result = subprocess.run(["xdotool", "search", "--onlyvisible", "--pid", str(pid)],
-                            stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-    return result.returncode == 0
+                            stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, text=True)
+    return result.stdout.split() if result.returncode == 0 else []
+
+
+def window_size(window):
+    """"WxH" of a window, as the memory depends on it."""
+    result = subprocess.run(["xdotool", "getwindowgeometry", window], stdout=subprocess.PIPE,
+                            stderr=subprocess.DEVNULL, text=True)
+    match = re.search(r"Geometry: (\d+x\d+)", result.stdout)
+    return match.group(1) if match else "?"
 
 
 def stop(proc):
@@ -189,7 +200,8 @@ def run_once(site, command, env, log):
         while shown is None and time.monotonic() < deadline:
             if proc.poll() is not None:
                 return {"error": "exited with %s before its window showed" % proc.returncode}
-            if window_shown(proc.pid):
+            windows = visible_windows(proc.pid)
+            if windows:
                 shown = time.monotonic()
             else:
                 time.sleep(POLL_SECONDS)
@@ -205,7 +217,7 @@ def run_once(site, command, env, log):
         pss = sum(kib("/proc/%d/smaps_rollup" % p, "Pss") for p in pids)
         rss = kib("/proc/%d/status" % proc.pid, "VmRSS")
         return {"shown_ms": (shown - t0) * 1000.0, "loaded_ms": (loaded - t0) * 1000.0,
-                "pss_kib": pss, "rss_kib": rss, "processes": len(pids)}
+                "pss_kib": pss, "rss_kib": rss, "processes": len(pids), "window": window_size(windows[0])}
     finally:
         stop(proc)
 
@@ -262,7 +274,7 @@ def main():
     parser = argparse.ArgumentParser(description=__doc__.split("\n")[0])
     parser.add_argument("--build", default=os.path.join(ROOT, "build-bench"), help="build directory")
     parser.add_argument("--runs", type=int, default=5, help="measured starts of each program (at least 5)")
-    parser.add_argument("--program", help="the program to measure (default: <build>/app/zantoro)")
+    parser.add_argument("--program", help="the program to measure (default: <build>/zantoro)")
     parser.add_argument("--only-floor", action="store_true", help="measure the floor alone")
     parser.add_argument("--no-wm", action="store_true", help="start no window manager (windows keep their size)")
     args = parser.parse_args()
@@ -273,12 +285,15 @@ def main():
     runs = max(5, args.runs)
 
     floor = first_existing(os.path.join(args.build, "bench", "zantoro_floor"))
-    program = args.program or first_existing(os.path.join(args.build, "app", "zantoro"),
-                                             os.path.join(args.build, "zantoro"))
+    program = args.program or first_existing(os.path.join(args.build, "zantoro"),
+                                             os.path.join(args.build, "app", "zantoro"))
     kinds = ["floor"] if args.only_floor else ["floor", "program"]
     for kind, path in (("floor", floor), ("program", program)):
         if kind in kinds and not os.access(path, os.X_OK):
             sys.exit("missing %s: %s (build with scripts/bench)" % (kind, path))
+
+    # On a quiet machine, before any browser runs.
+    station = run_tool([os.path.join(args.build, "bench", "station_code_bench")])
 
     site = Site()
     threading.Thread(target=site.serve_forever, daemon=True).start()
@@ -311,9 +326,9 @@ def main():
                 if "error" in r:
                     print("%-8s %-7s %s" % (kind, label, r["error"]), file=sys.stderr)
                 else:
-                    print("%-8s %-7s shown %6.0f ms  loaded %6.0f ms  PSS %7.1f MiB  RSS %6.1f MiB  %d processes"
-                          % (kind, label, r["shown_ms"], r["loaded_ms"], r["pss_kib"] / 1024.0,
-                             r["rss_kib"] / 1024.0, r["processes"]), file=sys.stderr)
+                    print("%-8s %-7s shown %6.0f ms  loaded %6.0f ms  PSS %7.1f MiB  RSS %6.1f MiB  %d processes  "
+                          "window %s" % (kind, label, r["shown_ms"], r["loaded_ms"], r["pss_kib"] / 1024.0,
+                                         r["rss_kib"] / 1024.0, r["processes"], r["window"]), file=sys.stderr)
                 if counted:
                     results[kind].append(r)
                 sys.stderr.flush()
@@ -324,7 +339,6 @@ def main():
         site.shutdown()
         shutil.rmtree(scratch, ignore_errors=True)
 
-    station = run_tool([os.path.join(args.build, "bench", "station_code_bench")])
 
     def median(kind, key, scale=1.0):
         values = [r[key] for r in results.get(kind, []) if "error" not in r]
@@ -342,6 +356,11 @@ def main():
 
     compare("start to window shown (ms)", "shown_ms", 1.0, 0, "<= 1.15")
     compare("start to page loaded (ms)", "loaded_ms", 1.0, 0, "<= 1.15")
+    f, p = median("floor", "loaded_ms"), median("program", "loaded_ms")
+    if p is not None:
+        p -= PROGRAM_STARTUP_WAIT_MS
+        rows.append(("  less the program's %d ms start-up wait" % PROGRAM_STARTUP_WAIT_MS, fmt(f), fmt(p),
+                     "%.2f" % (p / f) if f else "-", ""))
     compare("PSS, whole process tree (MiB)", "pss_kib", 1024.0, 1, "<= 1.15")
     compare("RSS, main process (MiB)", "rss_kib", 1024.0, 1, "")
     entry_trims = [t for t in trims or [] if t["url"] == entry]
@@ -370,6 +389,9 @@ def main():
         print("  ".join(("%-*s" if i == 0 else "%*s") % (widths[i], row[i]) for i in range(len(row))))
     print("window shown: polled every %.0f ms; memory: %.0f s after the page loaded; window manager: %s"
           % (POLL_SECONDS * 1000, SETTLE_SECONDS, "openbox" if wm else "none"))
+    sizes = ", ".join("%s %s" % (k, "/".join(sorted({r["window"] for r in results[k] if "error" not in r})) or "-")
+                      for k in kinds)
+    print("window size when measured: %s" % sizes)
     print("programs' output: %s" % log_path)
     failed = any(count(k) < runs for k in kinds)
     return 1 if failed else 0
