@@ -1,0 +1,61 @@
+// The program's persistent browser profile: the site's cookies, session cookies included, outlive the browsers
+// that received them, and the profile keeps its files under the user's data directory.
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QStandardPaths>
+
+#include "platform/browser.h"
+#include "platform/form.h"
+#include "tests/support/browser_probe.h"
+#include "tests/support/fixture_site.h"
+
+using namespace platform;
+
+namespace {
+
+FormOptions Options() {
+    FormOptions o;
+    o.className = "TestProfileForm";
+    o.clientWidth = 6000;
+    o.clientHeight = 4500;
+    return o;
+}
+
+class TestForm : public Form {
+public:
+    TestForm() : Form(Options()), browser(*this, Twips{0, 0, 6000, 4500}) {}
+    WebBrowser browser;
+};
+
+void UnloadAll() {
+    for (Form* form : Forms()) Unload(*form);
+    probe::ProcessEventsFor(500);
+}
+
+TEST(BrowserProfile, SessionCookiesSurviveTheBrowsersAndLiveUnderTheDataDirectory) {
+    UsePersistentBrowserProfile("zantoro-test");
+    fixture::Site site;
+    const std::string page = site.Http("/plain.html");
+    {
+        TestForm& form = Load<TestForm>();
+        form.browser.Navigate(page);
+        ASSERT_TRUE(probe::WaitForLoad(form.browser, page));
+        probe::Eval(form.browser, "document.cookie = 'session=kept; path=/'");
+        ASSERT_EQ(probe::Eval(form.browser, "document.cookie"), "session=kept");
+    }
+    UnloadAll();  // the last browser goes, and the profile with it
+
+    const QString storage =
+        QDir(QStandardPaths::writableLocation(QStandardPaths::AppDataLocation)).filePath("browser/zantoro-test");
+    EXPECT_TRUE(QDir(storage).exists()) << storage.toStdString();
+    EXPECT_TRUE(storage.startsWith(qEnvironmentVariable("XDG_DATA_HOME"))) << "the test's throw-away data directory";
+
+    TestForm& again = Load<TestForm>();
+    again.browser.Navigate(page);
+    ASSERT_TRUE(probe::WaitForLoad(again.browser, page));
+    EXPECT_EQ(probe::Eval(again.browser, "document.cookie"), "session=kept");
+    UnloadAll();
+}
+
+}  // namespace
