@@ -1,0 +1,82 @@
+// Pinyin initials and station codes over code-page-936 codes.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "account/station_list.h"
+#include "automation/module11.h"
+#include "platform/codepage.h"
+
+using automation::Module11::GetFirstLetter;
+using automation::Module11::GetStationCode;
+
+namespace {
+
+// The character whose code-page-936 bytes are lead, trail.
+std::string Gbk(unsigned lead, unsigned trail) { return platform::FromAnsi(std::string{char(lead), char(trail)}); }
+
+}  // namespace
+
+TEST(StationCode, WorkedExamples) {
+    const struct {
+        const char* name;
+        const char* code;
+    } cases[] = {
+        {"宋", "S"},           {"北京", "BJ"},      {"上海南", "SHN"},   {"上海虹桥", "SHQ"},
+        {"乌拉特前旗", "WLQ"}, {"扎赉诺尔西", "Z赉X"}, {"龙家营（秦皇岛）", "LJ）"}, {"深圳", "S圳"},
+        {"亳州", "亳Z"},        {"株洲西。", "ZZ。"},   {"旬阳", "XY"},      {"武穴", "WX"},
+        {"岢岚", "岢岚"},       {"", ""},            {"abcd", "abd"},    {"abc", "abc"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(GetStationCode(c.name), c.code) << c.name;
+}
+
+TEST(FirstLetter, RangeEndsAreInclusiveAndOutsideCodesPassThrough) {
+    const struct {
+        unsigned lead, trail;
+        const char* letter;  // null: the character comes back unchanged
+    } cases[] = {
+        {0xB0, 0xA1, "A"}, {0xB0, 0xC4, "A"}, {0xB0, 0xC5, "B"}, {0xD1, 0xB8, "X"}, {0xD1, 0xB9, "Y"},
+        {0xD7, 0xF9, "Z"}, {0xD1, 0x88, "X"}, {0xC5, 0xB6, "O"}, {0xC5, 0xBD, "O"}, {0xC5, 0xBE, "P"},
+        {0xB0, 0xA0, nullptr}, {0xD8, 0xA1, nullptr}, {0xA1, 0xA3, nullptr}, {0xA3, 0xA8, nullptr},
+    };
+    for (const auto& c : cases) {
+        const std::string character = Gbk(c.lead, c.trail);
+        ASSERT_EQ(platform::ToAnsi(character), (std::string{char(c.lead), char(c.trail)})) << std::hex << c.lead << c.trail;
+        EXPECT_EQ(GetFirstLetter(character), c.letter ? c.letter : character) << std::hex << c.lead << " " << c.trail;
+    }
+}
+
+TEST(FirstLetter, OneByteCharactersAndUnwritableOnesPassThrough) {
+    for (const char* text : {"a", "Z", "7", " ", "-", "€", "😀"}) EXPECT_EQ(GetFirstLetter(text), text) << text;
+    EXPECT_EQ(GetStationCode("a😀"), "a😀");  // a surrogate pair is never split
+}
+
+TEST(FirstLetter, EveryLevelOneCharacterGivesAnUppercaseLetterInPinyinOrder) {
+    char previous = 'A';
+    for (unsigned lead = 0xB0; lead <= 0xD7; ++lead) {
+        for (unsigned trail = 0xA1; trail <= 0xFE; ++trail) {
+            if (lead == 0xD7 && trail > 0xF9) break;  // D7 FA..FE are unassigned in GB2312
+            const std::string letter = GetFirstLetter(Gbk(lead, trail));
+            ASSERT_EQ(letter.size(), 1u) << std::hex << lead << " " << trail;
+            ASSERT_TRUE(letter[0] >= 'A' && letter[0] <= 'Z' && letter[0] != 'I' && letter[0] != 'U' && letter[0] != 'V');
+            ASSERT_GE(letter[0], previous);
+            previous = letter[0];
+        }
+    }
+    EXPECT_EQ(previous, 'Z');
+}
+
+TEST(StationCode, OverTheStationListExactly91NamesKeepACharacterOfTheirOwn) {
+    int keeping = 0;
+    for (const std::string& name : account::StationList()) {
+        const std::u16string units = platform::ToUtf16(name);
+        const bool keeps = std::any_of(units.begin(), units.end(), [](char16_t unit) {
+            const std::string letter = GetFirstLetter(platform::ToUtf8(std::u16string(1, unit)));
+            return !(letter.size() == 1 && letter[0] >= 'A' && letter[0] <= 'Z');
+        });
+        keeping += keeps;
+        const std::u16string code = platform::ToUtf16(GetStationCode(name));
+        EXPECT_EQ(code.size(), std::min<std::size_t>(units.size(), 3)) << name;
+    }
+    EXPECT_EQ(keeping, 91);
+}

@@ -1,0 +1,370 @@
+// The settings dialog Form1 through its real widgets: typed into, list entries chosen, OK pressed, the real file.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QMouseEvent>
+#include <QPushButton>
+#include <QTimer>
+
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <iterator>
+
+#include "account/account_file.h"
+#include "account/account_values.h"
+#include "account/form1.h"
+#include "account/scramble_password.h"
+#include "account/station_list.h"
+#include "platform/codepage.h"
+#include "platform/linefile.h"
+#include "platform/msgbox.h"
+#include "platform/widget_host.h"
+#include "tests/support/wait_until.h"
+
+namespace account {
+void PrintTo(const AccountValues& v, std::ostream* out) {
+    *out << "[" << v.UserName << "|" << v.UserPassword << "|" << v.FromStation << "|" << v.ToStation << "|"
+         << v.QueryMode << "]";
+}
+}  // namespace account
+
+namespace fs = std::filesystem;
+using account::Form1;
+
+namespace {
+
+std::string FilePath() { return platform::ResolveWindowsPath(account::kAccountFilePath); }
+
+std::string FileBytes() {
+    std::ifstream in(FilePath(), std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+void WriteFile(const std::string& bytes) { std::ofstream(FilePath(), std::ios::binary) << bytes; }
+
+QWidget* W(const platform::Control& control) { return control.Host().widget; }
+template <class T>
+T* As(const platform::Control& control) {
+    return qobject_cast<T*>(W(control));
+}
+
+void Settle() {
+    for (int i = 0; i < 3; ++i) probe::ProcessEventsOnce();
+}
+
+// Keys as a person presses them: to whatever has the focus.
+void Press(int key, const QString& text = {}) {
+    QWidget* target = QApplication::focusWidget();
+    ASSERT_NE(target, nullptr);
+    QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, text);
+    QApplication::sendEvent(target, &press);
+    QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier, text);
+    QApplication::sendEvent(target, &release);
+}
+void Type(const std::string& text) {
+    for (QChar c : QString::fromUtf8(text)) Press(0, QString(c));
+}
+
+void Click(const platform::Control& control) {
+    QWidget* widget = W(control);
+    const QPointF centre = QRectF(widget->rect()).center();
+    const QPointF global = widget->mapToGlobal(centre);
+    QMouseEvent press(QEvent::MouseButtonPress, centre, global, Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(widget, &press);
+    QMouseEvent release(QEvent::MouseButtonRelease, centre, global, Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(widget, &release);
+}
+
+Form1* OpenDialog() {
+    for (platform::Form* form : platform::Forms())
+        if (auto* dialog = dynamic_cast<Form1*>(form)) return dialog;
+    return nullptr;
+}
+
+class SettingsDialog : public ::testing::Test {
+protected:
+    void SetUp() override {
+        fs::remove_all(FilePath());
+        account::Values() = {};
+        platform::SetMessageBoxHook([this](const platform::MessageBoxCall& call) {
+            boxes.push_back(call);
+            return platform::vbOK;
+        });
+    }
+    void TearDown() override {
+        platform::SetMessageBoxHook({});
+        fs::remove_all(FilePath());
+    }
+
+    // Opens the dialog modally, as the program does, and runs script inside its modal loop. Returns whether
+    // the dialog was closed by the script; a dialog left open is closed afterwards so the test goes on.
+    bool WithDialog(const std::function<void(Form1&)>& script) {
+        bool closedByScript = false;
+        QTimer::singleShot(0, [&] {
+            Form1* dialog = OpenDialog();
+            if (!dialog) {
+                ADD_FAILURE() << "the dialog is not loaded";
+                return;
+            }
+            probe::WaitUntil([&] { return QApplication::focusWidget() != nullptr; }, 3000);
+            script(*dialog);
+            Settle();
+            closedByScript = OpenDialog() == nullptr;
+            if (Form1* still = OpenDialog()) platform::Unload(*still);
+        });
+        account::ShowSettingsDialog();
+        Settle();  // lets the unloaded form go
+        return closedByScript;
+    }
+
+    std::vector<std::string> Prompts() const {
+        std::vector<std::string> prompts;
+        for (const auto& box : boxes) prompts.push_back(box.prompt);
+        return prompts;
+    }
+
+    std::vector<platform::MessageBoxCall> boxes;
+};
+
+}  // namespace
+
+TEST_F(SettingsDialog, WindowAndControlsAsDesigned) {
+    WithDialog([](Form1& f) {
+        QWidget* window = f.ContainerHost().widget;
+        EXPECT_EQ(f.Caption(), "用户名/密码设置");
+        EXPECT_EQ(f.ScaleWidth(), 5610);
+        EXPECT_EQ(f.ScaleHeight(), 4065);
+        EXPECT_EQ(window->minimumSize(), window->maximumSize());  // fixed single border
+        const Qt::WindowFlags flags = window->windowFlags();
+        EXPECT_TRUE(flags & Qt::WindowCloseButtonHint);
+        EXPECT_FALSE(flags & Qt::WindowMinimizeButtonHint);
+        EXPECT_FALSE(flags & Qt::WindowMaximizeButtonHint);
+        EXPECT_TRUE(window->isModal());
+        EXPECT_FALSE(window->windowIcon().isNull());
+
+        const struct {
+            const platform::Control& control;
+            int left, top, width, height;
+        } places[] = {
+            {f.Check1, 1560, 3240, 1575, 375}, {f.Text4, 1560, 2295, 2865, 300}, {f.Combo2, 1560, 2295, 3135, 300},
+            {f.Text3, 1560, 1935, 2865, 300},  {f.Command1, 3480, 3120, 1215, 495}, {f.Text2, 1440, 960, 3255, 375},
+            {f.Text1, 1440, 480, 3255, 375},   {f.Combo1, 1560, 1935, 3135, 300}, {f.Label4, 960, 2325, 615, 255},
+            {f.Label3, 960, 1965, 615, 255},   {f.Label2, 720, 1020, 615, 255},  {f.Label1, 720, 540, 615, 255},
+        };
+        for (const auto& p : places) {
+            EXPECT_EQ(p.control.Left(), p.left);
+            EXPECT_EQ(p.control.Top(), p.top);
+            EXPECT_EQ(p.control.Width(), p.width);
+            EXPECT_EQ(p.control.Height(), p.height);
+        }
+        EXPECT_EQ(f.Label1.Caption(), "用户名");
+        EXPECT_EQ(f.Label2.Caption(), "密码");
+        EXPECT_EQ(f.Label3.Caption(), "始发：");
+        EXPECT_EQ(f.Label4.Caption(), "终点：");
+        EXPECT_EQ(f.Command1.Caption(), "确定");
+        EXPECT_FALSE(f.Check1.Visible());
+        EXPECT_EQ(As<QLineEdit>(f.Text2)->echoMode(), QLineEdit::Password);
+        EXPECT_FALSE(W(f.Text2)->testAttribute(Qt::WA_InputMethodEnabled));
+        EXPECT_FALSE(As<QPushButton>(f.Command1)->isDefault());
+        EXPECT_FALSE(As<QPushButton>(f.Command1)->autoDefault());
+
+        // Each station field lies in front of its list and leaves the list's drop-down button showing.
+        for (auto [field, list] : {std::pair{&f.Text3, &f.Combo1}, std::pair{&f.Text4, &f.Combo2}}) {
+            const QWidgetList siblings = window->findChildren<QWidget*>(Qt::FindDirectChildrenOnly);
+            EXPECT_GT(siblings.indexOf(W(*field)), siblings.indexOf(W(*list)));
+            QWidget* buttonStrip = window->childAt(W(*list)->geometry().right() - 2, W(*list)->geometry().center().y());
+            EXPECT_TRUE(buttonStrip == W(*list) || W(*list)->isAncestorOf(buttonStrip));
+            QWidget* fieldArea = window->childAt(W(*field)->geometry().center());
+            EXPECT_TRUE(fieldArea == W(*field) || W(*field)->isAncestorOf(fieldArea));
+        }
+    });
+}
+
+TEST_F(SettingsDialog, CentredOnItsOwner) {
+    struct Owner : platform::Form {
+        Owner() : platform::Form(Options()) {}
+        static platform::FormOptions Options() {
+            platform::FormOptions o;
+            o.caption = "owner";
+            o.clientWidth = 9000;
+            o.clientHeight = 7000;
+            return o;
+        }
+    };
+    Owner& owner = platform::Load<Owner>();
+    owner.Show();
+    owner.Move(1500, 1200);
+    Settle();
+    const QPoint ownerCentre = owner.ContainerHost().widget->frameGeometry().center();
+    WithDialog([&](Form1& f) {
+        const QPoint centre = f.ContainerHost().widget->frameGeometry().center();
+        EXPECT_LE((centre - ownerCentre).manhattanLength(), 4);
+    });
+    platform::Unload(owner);
+    Settle();
+}
+
+TEST_F(SettingsDialog, ListsHoldTheStationsUnsortedWithItemDataZero) {
+    WithDialog([](Form1& f) {
+        const auto& stations = account::StationList();
+        for (platform::ComboBox* list : {&f.Combo1, &f.Combo2}) {
+            ASSERT_EQ(list->ListCount(), int(stations.size()));
+            for (int i = 0; i < list->ListCount(); ++i) {
+                ASSERT_EQ(list->List(i), stations[i]) << i;
+                ASSERT_EQ(list->ItemData(i), 0);
+            }
+            EXPECT_EQ(list->ListIndex(), -1);
+        }
+    });
+}
+
+TEST_F(SettingsDialog, FocusStartsInText1AndTabFollowsTheDesignedOrder) {
+    WithDialog([](Form1& f) {
+        EXPECT_EQ(QApplication::focusWidget(), W(f.Text1));
+        const std::vector<const platform::Control*> order = {&f.Text2, &f.Command1, &f.Combo1, &f.Text3,
+                                                              &f.Combo2, &f.Text4, &f.Text1};
+        for (const platform::Control* next : order) {
+            Press(Qt::Key_Tab);
+            QWidget* focus = QApplication::focusWidget();
+            EXPECT_TRUE(focus == W(*next) || W(*next)->isAncestorOf(focus));
+        }
+    });
+}
+
+TEST_F(SettingsDialog, NoFileOpensEmptyAndOkWritesEmptyLinesAndModeOne) {
+    const bool closed = WithDialog([](Form1& f) {
+        for (const platform::TextBox* field : {&f.Text1, &f.Text2, &f.Text3, &f.Text4}) EXPECT_EQ(field->Text(), "");
+        EXPECT_EQ(f.Check1.Value(), 1);
+        Click(f.Command1);
+    });
+    EXPECT_TRUE(closed);
+    EXPECT_EQ(Prompts(), std::vector<std::string>{"设置成功！"});
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].icon, 0);
+    EXPECT_EQ(boxes[0].title, platform::AppTitle());
+    EXPECT_EQ(FileBytes(), "\r\n\r\n\r\n\r\n 1 \r\n");
+    EXPECT_EQ(account::Values().QueryMode, 1);
+}
+
+TEST_F(SettingsDialog, TypedAndChosenValuesAreSavedTrimmedAndTakeEffectAtOnce) {
+    const auto& stations = account::StationList();
+    const bool closed = WithDialog([&](Form1& f) {
+        Type(" user name ");
+        Press(Qt::Key_Tab);
+        Type(" p{a}ss ");
+        Press(Qt::Key_Tab);  // Command1
+        Press(Qt::Key_Tab);  // Combo1
+        Press(Qt::Key_Down);
+        EXPECT_EQ(f.Text3.Text(), stations[0]);
+        Press(Qt::Key_Down);
+        EXPECT_EQ(f.Text3.Text(), stations[1]);
+        Press(Qt::Key_Tab);  // Text3, its text selected as a tab selects it: typing after the choice edits the field
+        Press(Qt::Key_End);
+        Type("x");
+        EXPECT_EQ(f.Text3.Text(), stations[1] + "x");
+        EXPECT_EQ(f.Combo1.ListIndex(), 1);
+        Press(Qt::Key_Tab);  // Combo2
+        Type("不存");        // only the list's hidden edit part changes
+        EXPECT_EQ(f.Text4.Text(), "");
+        Press(Qt::Key_Tab);  // Text4
+        Type("不在表中站 ");
+        Click(f.Command1);
+    });
+    EXPECT_TRUE(closed);
+    EXPECT_EQ(Prompts(), std::vector<std::string>{"设置成功！"});
+    const account::AccountValues expected{"user name", "p{a}ss", stations[1] + "x", "不在表中站", 1};
+    EXPECT_EQ(account::Values(), expected);
+    account::Values() = {};
+    account::LoadAccount();
+    EXPECT_EQ(account::Values(), expected);
+}
+
+TEST_F(SettingsDialog, ChoosingAnEntryReplacesTheTypedText) {
+    WithDialog([](Form1& f) {
+        f.Text4.SetFocus();
+        Type("typed");
+        f.Combo2.SetFocus();
+        Press(Qt::Key_Down);
+        EXPECT_EQ(f.Text4.Text(), account::StationList()[0]);
+        f.Combo2.SetListIndex(946);
+        EXPECT_EQ(f.Text4.Text(), "株洲西。");
+    });
+}
+
+TEST_F(SettingsDialog, LoadsTheFileIntoItsFieldsTrimmedWithThePlainPassword) {
+    WriteFile(platform::ToAnsi("  张三 \r\n " + account::ScramblePassword("pw 1") + " \r\n 北京\r\n株洲西。 \r\n 2 \r\n"));
+    account::Values() = {"values", "are", "not", "read", 1};
+    WithDialog([](Form1& f) {
+        EXPECT_EQ(f.Text1.Text(), "张三");
+        EXPECT_EQ(f.Text2.Text(), "pw 1");
+        EXPECT_EQ(f.Text3.Text(), "北京");
+        EXPECT_EQ(f.Text4.Text(), "株洲西。");
+        EXPECT_EQ(f.Check1.Value(), 2);
+    });
+}
+
+TEST_F(SettingsDialog, QueryModeOnTheFileIsCarriedThroughOk) {
+    const struct {
+        const char* line5;
+        const char* written;
+    } cases[] = {{" 0 ", " 0 "}, {" 2 ", " 2 "}, {" 1 ", " 1 "}, {"5", " 1 "}, {"text", " 1 "}, {"-1", " 1 "}, {"", " 1 "}};
+    for (const auto& c : cases) {
+        WriteFile("u\r\n\r\na\r\nb\r\n" + std::string(c.line5) + "\r\n");
+        boxes.clear();
+        EXPECT_TRUE(WithDialog([](Form1& f) { Click(f.Command1); })) << c.line5;
+        EXPECT_EQ(Prompts(), std::vector<std::string>{"设置成功！"});
+        EXPECT_EQ(FileBytes(), "u\r\n\r\na\r\nb\r\n" + std::string(c.written) + "\r\n") << c.line5;
+    }
+}
+
+TEST_F(SettingsDialog, EnterAndEscPressNoButton) {
+    const bool closed = WithDialog([](Form1& f) {
+        for (const platform::TextBox* field : {&f.Text1, &f.Text2, &f.Text3, &f.Text4}) {
+            W(*field)->setFocus();
+            Press(Qt::Key_Return, "\r");
+            Press(Qt::Key_Enter, "\r");
+            Press(Qt::Key_Escape, "\x1b");
+        }
+        Settle();
+        EXPECT_NE(OpenDialog(), nullptr);
+    });
+    EXPECT_FALSE(closed);
+    EXPECT_TRUE(boxes.empty());
+    EXPECT_FALSE(fs::exists(FilePath()));
+}
+
+TEST_F(SettingsDialog, CloseBoxSavesNothing) {
+    const bool closed = WithDialog([](Form1& f) {
+        Type("someone");
+        f.ContainerHost().widget->close();
+    });
+    EXPECT_TRUE(closed);
+    EXPECT_TRUE(boxes.empty());
+    EXPECT_FALSE(fs::exists(FilePath()));
+    EXPECT_EQ(account::Values().UserName, "");
+}
+
+TEST_F(SettingsDialog, FailedSaveShowsItsDescriptionAndKeepsTheDialogOpen) {
+    fs::create_directories(FilePath() + "/blocked");  // a directory the new file cannot replace
+    const bool closed = WithDialog([&](Form1& f) {
+        Type("user");
+        Click(f.Command1);
+        ASSERT_EQ(boxes.size(), 1u);
+        EXPECT_NE(boxes[0].prompt, "设置成功！");
+        EXPECT_FALSE(boxes[0].prompt.empty());
+        EXPECT_EQ(boxes[0].icon, 0);
+        EXPECT_NE(OpenDialog(), nullptr);
+        EXPECT_EQ(f.Text1.Text(), "user");
+        // Once the obstacle is gone, the same dialog saves.
+        fs::remove_all(FilePath());
+        Click(f.Command1);
+    });
+    EXPECT_TRUE(closed);
+    EXPECT_EQ(Prompts().back(), "设置成功！");
+    EXPECT_EQ(account::Values().UserName, "user");
+}
