@@ -85,14 +85,17 @@ void Deliver(const KeyAction& action) {
         Press(target, key, text);
         return;
     }
-    // Other characters (Chinese among them) have no key of their own: committed as an input method would.
-    if (target->testAttribute(Qt::WA_InputMethodEnabled)) {
-        QInputMethodEvent commit;
-        commit.setCommitString(text);
-        QCoreApplication::sendEvent(target, &commit);
+    if (c < 0x10000) {
+        // Other characters of the BMP (Chinese among them) have no key of their own; the page still sees a key
+        // press with the character, as from a keyboard that had one.
+        Press(target, Qt::Key_unknown, text);
         return;
     }
-    Press(target, Qt::Key_unknown, text);
+    // Beyond the BMP the browser keeps only 16 bits of a key event's character; an input method's commit
+    // carries the whole pair.
+    QInputMethodEvent commit;
+    commit.setCommitString(text);
+    QCoreApplication::sendEvent(target, &commit);
 }
 
 // Receives the posted keys, for the whole process, like the thread's message queue.

@@ -59,7 +59,9 @@ void CheckChannelNumber(int channel) {
 
 // Why opening failed, in the words the program shows.
 [[noreturn]] void RaiseOpenFailure(const QString& path, int osError) {
-    if (!QFileInfo(path).dir().exists()) Raise(err::PathNotFound, "Path not found");
+    // The drive's own directory counts as there even before the first file is written to it.
+    const QDir parent = QFileInfo(path).dir();
+    if (parent != QDir(DriveDirectory()) && !parent.exists()) Raise(err::PathNotFound, "Path not found");
     if (osError == ENOENT) Raise(err::FileNotFound, "File not found");
     if (osError == EACCES || osError == EPERM || osError == EROFS || osError == EISDIR || osError == 0)
         Raise(err::PermissionDenied, "Permission denied");
@@ -144,8 +146,12 @@ void PrintLine(int channel, const std::string& bytes) {
     if (open.mode != FileMode::Output) Raise(err::BadFileMode, "Bad file mode");
     const std::string line = bytes + "\r\n";
     errno = 0;
-    if (open.output->write(line.data(), static_cast<qint64>(line.size())) != static_cast<qint64>(line.size()))
-        RaiseWithOs(err::DeviceIo, "Device I/O error", errno ? errno : EIO);
+    if (open.output->write(line.data(), static_cast<qint64>(line.size())) != static_cast<qint64>(line.size())) {
+        const int osError = errno ? errno : EIO;
+        // A short write leaves a cut line: this file must never replace the old one, whatever the caller does next.
+        open.output->cancelWriting();
+        RaiseWithOs(err::DeviceIo, "Device I/O error", osError);
+    }
 }
 
 std::string LineInput(int channel) {

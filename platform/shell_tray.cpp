@@ -86,12 +86,14 @@ public:
 private:
     using Key = std::pair<HWND, UINT>;
 
-    // An icon shown while the desktop had no notification area, or before its tray host restarted, is shown
-    // again when the area comes back, so that a hidden window stays reachable.
+    // When the notification area comes back (its host started late or restarted), an icon that did not dock
+    // again by itself is shown again, so that a hidden window stays reachable. Qt's XEmbed icon re-docks on its
+    // own and has a geometry then; one without (a StatusNotifierItem reports none) registers anew.
     void CheckAvailability() {
         const bool now = QSystemTrayIcon::isSystemTrayAvailable();
         if (now && !available_)
             for (auto& [key, icon] : icons_) {
+                if (!icon->geometry().isEmpty()) continue;
                 icon->hide();
                 icon->show();
             }

@@ -1,0 +1,269 @@
+// The keystroke notation parsed into key actions, and keys delivered to the focused widget: a form's text
+// boxes and a real web page's fields through the view's focus proxy.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QLineEdit>
+#include <QWebEngineView>
+#include <QWidget>
+
+#include <string>
+#include <vector>
+
+#include "platform/events.h"
+#include "platform/form.h"
+#include "platform/keys.h"
+#include "platform/registry.h"
+#include "platform/trace.h"
+#include "platform/window.h"
+#include "tests/support/browser_probe.h"
+
+using namespace platform;
+
+namespace {
+
+// A compact picture of actions: characters as themselves, keys as <Tab> <Enter> <Down> <Right> <Back>.
+std::string Show(const std::vector<KeyAction>& actions) {
+    std::u32string shown;
+    for (const KeyAction& a : actions) {
+        if (a.kind == KeyAction::Kind::Character) {
+            shown += a.character;
+            continue;
+        }
+        switch (a.key) {
+            case NamedKey::Tab: shown += U"<Tab>"; break;
+            case NamedKey::Enter: shown += U"<Enter>"; break;
+            case NamedKey::Down: shown += U"<Down>"; break;
+            case NamedKey::Right: shown += U"<Right>"; break;
+            case NamedKey::Backspace: shown += U"<Back>"; break;
+        }
+    }
+    std::u16string units;
+    for (char32_t c : shown) {
+        if (c >= 0x10000) {
+            units += static_cast<char16_t>(0xD800 + ((c - 0x10000) >> 10));
+            units += static_cast<char16_t>(0xDC00 + ((c - 0x10000) & 0x3FF));
+        } else {
+            units += static_cast<char16_t>(c);
+        }
+    }
+    return QString::fromStdU16String(units).toStdString();
+}
+
+struct ParseCase {
+    const char* notation;
+    const char* actions;
+};
+
+TEST(ParseKeys, NotationTable) {
+    const ParseCase cases[] = {
+        {"", ""},
+        {"bj", "bj"},
+        {"{Tab}", "<Tab>"},
+        {"{TAB}{tab}{Enter}{ENTER}{DOWN}{Down}", "<Tab><Tab><Enter><Enter><Down><Down>"},
+        {"{RIGHT 3}", "<Right><Right><Right>"},
+        {"{BACKSPACE 2}", "<Back><Back>"},
+        {"{backspace 1}{Right 1}", "<Back><Right>"},
+        {"{RIGHT 0}{BACKSPACE 0}", ""},
+        {"{RIGHT 010}", "<Right><Right><Right><Right><Right><Right><Right><Right><Right><Right>"},
+        {"{RIGHT}", "<Right>"},
+        {"a{Tab}b", "a<Tab>b"},
+        // A brace that starts no valid group is typed as itself.
+        {"{", "{"},
+        {"}", "}"},
+        {"{}", "{}"},
+        {"{x}", "{x}"},
+        {"{Tab", "{Tab"},
+        {"{{Tab}", "{<Tab>"},
+        {"{Tab}}", "<Tab>}"},
+        {"{ Tab}", "{ Tab}"},
+        {"{Tab }", "{Tab }"},
+        {"{RIGHT x}", "{RIGHT x}"},
+        {"{RIGHT  2}", "{RIGHT  2}"},
+        {"{RIGHT -1}", "{RIGHT -1}"},
+        {"{RIGHT 2 }", "{RIGHT 2 }"},
+        {"{RIGHT 40000}", "{RIGHT 40000}"},  // beyond any count the program sends
+        {"{RIGHT ３}", "{RIGHT ３}"},        // full-width digits are no count
+        {"+^%~()", "+^%~()"},              // no modifier characters in this notation
+        // Characters are code points: Chinese one each, a pair outside the BMP one character.
+        {"S圳", "S圳"},
+        {"龙家营（秦皇岛）", "龙家营（秦皇岛）"},
+        {"a😀{Enter}", "a😀<Enter>"},
+    };
+    for (const ParseCase& c : cases) EXPECT_EQ(Show(ParseKeys(c.notation)), c.actions) << c.notation;
+    EXPECT_EQ(ParseKeys("a😀").size(), 2u);
+    EXPECT_EQ(ParseKeys("{RIGHT 32767}").size(), 32767u);
+}
+
+TEST(LiteralKeys, EveryCharacterAsItIs) {
+    EXPECT_EQ(Show(LiteralKeys("{Tab}p{w}")), "{Tab}p{w}");
+    EXPECT_EQ(Show(LiteralKeys("北京😀")), "北京😀");
+    EXPECT_EQ(LiteralKeys("北京😀").size(), 3u);
+    EXPECT_EQ(LiteralKeys(std::string("a\0b", 3)).size(), 3u);
+    EXPECT_TRUE(LiteralKeys("").empty());
+}
+
+FormOptions Options() {
+    FormOptions o;
+    o.className = "KeysForm";
+    o.caption = "keys";
+    return o;
+}
+
+class TwoBoxes : public Form {
+public:
+    TwoBoxes() : Form(Options()), Text1(*this, Twips{0, 0, 3000, 300}), Text2(*this, Twips{0, 600, 3000, 300}) {}
+    TextBox Text1;
+    TextBox Text2;
+};
+
+class KeysIntoForm : public testing::Test {
+protected:
+    void SetUp() override {
+        form_ = &Load<TwoBoxes>();
+        form_->Show();
+        QWidget* window = WidgetOf(form_->hWnd())->window();
+        window->activateWindow();
+        ASSERT_TRUE(probe::WaitUntil([&] { return QApplication::activeWindow() == window; }, 5000));
+        form_->Text1.SetFocus();
+        ASSERT_TRUE(probe::WaitUntil([&] { return QApplication::focusWidget() == WidgetOf(form_->Text1.hWnd()); }, 5000));
+    }
+    void TearDown() override {
+        for (Form* form : Forms()) Unload(*form);
+        probe::ProcessEventsFor(20);
+    }
+    TwoBoxes* form_ = nullptr;
+};
+
+TEST_F(KeysIntoForm, KeysArriveWhenEventsAreProcessedInOrder) {
+    SendKeys("ab{BACKSPACE 1}c");
+    SendKeys("{p}w北京😀 ", KeyText::Literal);
+    EXPECT_EQ(form_->Text1.Text(), "");  // a send returns at once
+    DoEvents();
+    EXPECT_EQ(form_->Text1.Text(), "ac{p}w北京😀 ");
+}
+
+TEST_F(KeysIntoForm, RightAndBackspaceCountsClearAFieldBeforeTheValue) {
+    form_->Text1.SetText("old");
+    static_cast<QLineEdit*>(WidgetOf(form_->Text1.hWnd()))->setCursorPosition(0);
+    SendKeys("{RIGHT 3}");
+    SendKeys("{BACKSPACE 3}");
+    SendKeys("new", KeyText::Literal);
+    DoEvents();
+    EXPECT_EQ(form_->Text1.Text(), "new");
+}
+
+TEST_F(KeysIntoForm, TheTargetIsTheFocusWhenEachKeyIsDelivered) {
+    // Tab moves the focus to the next box; the keys after it follow the focus there.
+    SendKeys("a{Tab}b");
+    DoEvents();
+    EXPECT_EQ(form_->Text1.Text(), "a");
+    EXPECT_EQ(form_->Text2.Text(), "b");
+}
+
+TEST_F(KeysIntoForm, APostedClickTakesTheFocusBeforeTheKeysThatFollowIt) {
+    // The fills click into the page and type at once: the click, queued first, moves the focus first.
+    SendKeys("a{Tab}b");
+    PostMessageA(form_->Text1.hWnd(), WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(5, 5));
+    PostMessageA(form_->Text1.hWnd(), WM_LBUTTONUP, 0, MAKELPARAM(5, 5));
+    SendKeys("c");
+    DoEvents();
+    EXPECT_EQ(form_->Text1.Text(), "ac");
+    EXPECT_EQ(form_->Text2.Text(), "b");
+}
+
+TEST_F(KeysIntoForm, AMaskedBoxWithoutInputMethodTakesChineseToo) {
+    form_->Text2.SetPasswordChar('*');
+    form_->Text2.SetImeOff();
+    form_->Text2.SetFocus();
+    SendKeys("密码{x}", KeyText::Literal);
+    DoEvents();
+    EXPECT_EQ(form_->Text2.Text(), "密码{x}");
+}
+
+TEST_F(KeysIntoForm, WithoutAFocusedWidgetTheKeysAreDropped) {
+    QApplication::focusWidget()->clearFocus();
+    ASSERT_EQ(QApplication::focusWidget(), nullptr);
+    SendKeys("lost");
+    DoEvents();
+    form_->Text1.SetFocus();
+    SendKeys("x");
+    DoEvents();
+    EXPECT_EQ(form_->Text1.Text(), "x");
+    EXPECT_EQ(form_->Text2.Text(), "");
+}
+
+TEST_F(KeysIntoForm, TheTraceRecordsEachSendAsGiven) {
+    StartTrace();
+    SendKeys("{RIGHT 2}");
+    SendKeys("p{w}", KeyText::Literal);
+    const std::vector<std::string> trace = StopTrace();
+    EXPECT_EQ(trace, (std::vector<std::string>{"keys {RIGHT 2}", "text p{w}"}));
+    DoEvents();
+    EXPECT_EQ(form_->Text1.Text(), "p{w}");  // recording does not stop the keys
+}
+
+// A real page in a raw view: keys reach its fields through the view's focus proxy.
+class KeysIntoPage : public testing::Test {
+protected:
+    void SetUp() override {
+        view_ = new QWebEngineView;
+        view_->resize(600, 400);
+        bool loaded = false;
+        QObject::connect(view_, &QWebEngineView::loadFinished, [&](bool) { loaded = true; });
+        view_->setHtml(QStringLiteral(
+            "<html><body><input id=a><input id=b>"
+            "<script>window.log=[];document.addEventListener('keydown',e=>log.push(e.key));</script></body></html>"));
+        view_->show();
+        view_->activateWindow();
+        ASSERT_TRUE(probe::WaitUntil([&] { return loaded; }, 20000));
+        ASSERT_TRUE(probe::WaitUntil([&] { return QApplication::activeWindow() == view_; }, 5000));
+        view_->setFocus();
+        Eval("document.getElementById('a').focus(); document.activeElement.id");
+    }
+    void TearDown() override { delete view_; }
+
+    std::string Eval(const QString& js) {
+        std::string result;
+        bool done = false;
+        view_->page()->runJavaScript(js, [&](const QVariant& value) {
+            result = value.toString().toStdString();
+            done = true;
+        });
+        EXPECT_TRUE(probe::WaitUntil([&] { return done; }, 5000));
+        return result;
+    }
+    std::string Value(const char* id) {
+        return Eval(QStringLiteral("document.getElementById('%1').value").arg(QLatin1String(id)));
+    }
+
+    QWebEngineView* view_ = nullptr;
+};
+
+TEST_F(KeysIntoPage, CharactersBracesChineseAndNamedKeysReachThePage) {
+    ASSERT_NE(view_->focusProxy(), nullptr);
+    SendKeys("p{w}}北京😀", KeyText::Literal);
+    SendKeys("x{BACKSPACE 1}{Tab}");
+    SendKeys("上海", KeyText::Literal);
+    DoEvents();
+    ASSERT_TRUE(probe::WaitUntil([&] { return Value("b") == "上海"; }, 5000)) << Value("a") << " / " << Value("b");
+    EXPECT_EQ(Value("a"), "p{w}}北京😀");
+    EXPECT_EQ(Eval("document.activeElement.id"), "b");
+}
+
+TEST_F(KeysIntoPage, ArrowsMoveTheCaretInsideTheField) {
+    SendKeys("ac");
+    SendKeys("{RIGHT 1}");  // at the end already: nothing moves
+    DoEvents();
+    ASSERT_TRUE(probe::WaitUntil([&] { return Value("a") == "ac"; }, 5000));
+    Eval("var f=document.getElementById('a'); f.setSelectionRange(1,1); f.selectionStart");
+    SendKeys("b{RIGHT 1}{BACKSPACE 1}d{Enter}{DOWN}");
+    DoEvents();
+    ASSERT_TRUE(probe::WaitUntil([&] { return Value("a") == "abd"; }, 5000)) << Value("a");
+    const std::string log = Eval("log.join(',')");
+    EXPECT_NE(log.find("Enter,ArrowDown"), std::string::npos) << log;
+    EXPECT_NE(log.find("ArrowRight"), std::string::npos) << log;
+    EXPECT_NE(log.find("Backspace"), std::string::npos) << log;
+}
+
+}  // namespace
