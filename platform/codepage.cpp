@@ -93,6 +93,8 @@ std::int16_t AnsiCode(char16_t character) {
     return '?';
 }
 
+// Of the single bytes, 0..127 are ASCII and 128 is the euro sign (in glibc's CP936 as on Windows); 129..254
+// are lead bytes, nothing alone, and 255 is unassigned: those give U+FFFD.
 std::string AnsiChar(std::int16_t code) {
     const auto value = static_cast<std::uint16_t>(code);
     std::string bytes;
