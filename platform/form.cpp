@@ -239,6 +239,11 @@ void Form::Show(bool modal) {
     if (!h.shownOnce) {
         h.shownOnce = true;
         if (h.options.centreOnOwner) CentreOnOwner(*this, *w);
+        // A child that made the native window early (the browser does) loses the state given before: give it again.
+        if (h.options.windowState == WindowState::Maximized && (w->windowState() & Qt::WindowMaximized)) {
+            w->setWindowState(w->windowState() & ~Qt::WindowMaximized);
+            w->setWindowState(w->windowState() | Qt::WindowMaximized);
+        }
     }
     w->show();
     w->raise();
