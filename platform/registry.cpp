@@ -217,6 +217,10 @@ LRESULT DeliverToWidget(HWND hwnd, UINT msg, WPARAM /*wParam*/, LPARAM lParam) {
         return 0;
     }
     const QPoint at(static_cast<std::int16_t>(lParam & 0xFFFF), static_cast<std::int16_t>((lParam >> 16) & 0xFFFF));
+    // A pressed window takes the keyboard focus, as on the desktop the program was made for; Qt moves the focus
+    // only for mouse events of its own, so the keys that follow a posted click would go elsewhere.
+    if (msg == WM_LBUTTONDOWN && (widget->focusPolicy() & Qt::ClickFocus) && widget->isEnabled())
+        widget->setFocus(Qt::MouseFocusReason);
     SendMouse(widget, msg == WM_LBUTTONDOWN ? QEvent::MouseButtonPress : QEvent::MouseButtonRelease, at);
     return 0;
 }

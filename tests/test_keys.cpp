@@ -164,8 +164,10 @@ TEST_F(KeysIntoForm, TheTargetIsTheFocusWhenEachKeyIsDelivered) {
 TEST_F(KeysIntoForm, APostedClickTakesTheFocusBeforeTheKeysThatFollowIt) {
     // The fills click into the page and type at once: the click, queued first, moves the focus first.
     SendKeys("a{Tab}b");
-    PostMessageA(form_->Text1.hWnd(), WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(5, 5));
-    PostMessageA(form_->Text1.hWnd(), WM_LBUTTONUP, 0, MAKELPARAM(5, 5));
+    // Clicked at the right end of the field, so the caret lands after what it holds.
+    const int right = form_->Text1.Width() / Screen::TwipsPerPixelX() - 4;
+    PostMessageA(form_->Text1.hWnd(), WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(right, 5));
+    PostMessageA(form_->Text1.hWnd(), WM_LBUTTONUP, 0, MAKELPARAM(right, 5));
     SendKeys("c");
     DoEvents();
     EXPECT_EQ(form_->Text1.Text(), "ac");
