@@ -182,13 +182,18 @@ void Form10::Command1_Click() {
 }
 
 void Form10::Command31_Click() {
-    const automation::LoginFillResult result =
-        automation::LoginFill(PageWindow, WebBrowser1.LocationURL(), Settings().siteHosts);
-    switch (result.outcome) {
-        case automation::LoginFillResult::Outcome::Typed: break;
-        case automation::LoginFillResult::Outcome::NeedsAccount: account::ShowSettingsDialog(); break;
-        case automation::LoginFillResult::Outcome::Failed: platform::MsgBox(result.error); break;
+    // Every error of the fill, opening the dialog included, ends up in the one message box.
+    std::string error;
+    try {
+        const automation::LoginFillResult result = automation::LoginFill(PageWindow, WebBrowser1, Settings().siteHosts);
+        if (result.outcome == automation::LoginFillResult::Outcome::NeedsAccount)
+            account::ShowSettingsDialog();
+        else if (result.outcome == automation::LoginFillResult::Outcome::Failed)
+            error = result.error;
+    } catch (const std::exception& e) {
+        error = e.what();
     }
+    if (!error.empty()) platform::MsgBox(error);
 }
 
 void Form10::Command32_Click() { automation::QueryFill(PageWindow, WebBrowser1); }

@@ -20,8 +20,8 @@ struct LoginFillResult {
     std::string error;  // description, for Failed
 };
 // Types the saved account into the login form. Needs the page browser to show a page of the site's hosts,
-// so that the password goes nowhere else.
-LoginFillResult LoginFill(platform::HWND pageWindow, const std::string& pageUrl,
+// before it starts and again before the password, so that the password goes nowhere else.
+LoginFillResult LoginFill(platform::HWND pageWindow, const platform::WebBrowser& pageBrowser,
                           const std::vector<std::string>& siteHosts);
 
 void FillQueryStations(platform::HWND pageWindow);

@@ -32,8 +32,9 @@ void Type(const std::string& value) { platform::SendKeys(value, platform::KeyTex
 
 }  // namespace
 
-LoginFillResult LoginFill(platform::HWND pageWindow, const std::string& pageUrl,
+LoginFillResult LoginFill(platform::HWND pageWindow, const platform::WebBrowser& pageBrowser,
                           const std::vector<std::string>& siteHosts) {
+    const auto onSite = [&] { return OnSiteHosts(pageBrowser.LocationURL(), siteHosts); };
     try {
         const account::AccountValues& values = account::Values();
         const std::int16_t nameCount = Count(values.UserName);
@@ -41,7 +42,7 @@ LoginFillResult LoginFill(platform::HWND pageWindow, const std::string& pageUrl,
         if (TrimSpaces(values.UserName).empty() || TrimSpaces(values.UserPassword).empty())
             return {LoginFillResult::Outcome::NeedsAccount, {}};
         // The keys land in whatever the page browser shows: the password goes to the ticketing site only.
-        if (!OnSiteHosts(pageUrl, siteHosts)) return {LoginFillResult::Outcome::Failed, kNotOnSite};
+        if (!onSite()) return {LoginFillResult::Outcome::Failed, kNotOnSite};
 
         PageClick(pageWindow);
         Send("{Tab}");
@@ -50,6 +51,8 @@ LoginFillResult LoginFill(platform::HWND pageWindow, const std::string& pageUrl,
         Send("{BACKSPACE " + std::to_string(nameCount) + "}");
         Type(values.UserName);
         platform::DoEvents();
+        // The yield let the page go on; it may have left the site meanwhile.
+        if (!onSite()) return {LoginFillResult::Outcome::Failed, kNotOnSite};
         Send("{Tab}");
         Send("{RIGHT " + std::to_string(passwordCount) + "}");
         Send("{BACKSPACE " + std::to_string(passwordCount) + "}");

@@ -9,7 +9,10 @@ namespace automation {
 
 namespace {
 void Send(const std::string& notation) { platform::SendKeys(notation, platform::KeyText::Notation); }
-void Type(const std::string& value) { platform::SendKeys(value, platform::KeyText::Literal); }
+// An empty station code types nothing.
+void Type(const std::string& value) {
+    if (!value.empty()) platform::SendKeys(value, platform::KeyText::Literal);
+}
 }  // namespace
 
 void FillQueryStations(platform::HWND pageWindow) {
