@@ -14,6 +14,7 @@
 #include "platform/codepage.h"
 #include "platform/linefile.h"
 #include "platform/msgbox.h"
+#include "platform/shell.h"
 #include "platform/window.h"
 #include "tests/support/browser_probe.h"
 #include "tests/support/fixture_site.h"
