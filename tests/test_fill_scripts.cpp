@@ -1,0 +1,379 @@
+// The login and query fills: the exact sends, yields and pauses of each script, recorded, and the same scripts
+// through the real browser into the fixture site's forms.
+#include <gtest/gtest.h>
+
+#include <QTimer>
+#include <QUrl>
+
+#include <algorithm>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "account/account_values.h"
+#include "account/form1.h"
+#include "app/fixed_settings.h"
+#include "app/form10.h"
+#include "automation/fill_scripts.h"
+#include "platform/msgbox.h"
+#include "platform/trace.h"
+#include "tests/support/browser_probe.h"
+#include "tests/support/fixture_site.h"
+
+namespace {
+
+using app::Form10;
+using Lines = std::vector<std::string>;
+
+// One site for the whole file; the program's fixed settings are read once, so they point at it from the start.
+fixture::Site& Site() {
+    static fixture::Site* site = [] {
+        auto* s = new fixture::Site;
+        setenv("ZANTORO_ENTRY_URL", s->Http("/blank.html").c_str(), 1);
+        setenv("ZANTORO_FLAG_URL", s->Http("/flag").c_str(), 1);
+        setenv("ZANTORO_NOTICE_URL", s->Http("/notice.html").c_str(), 1);
+        setenv("ZANTORO_SITE_HOSTS", "127.0.0.1", 1);
+        return s;
+    }();
+    return *site;
+}
+
+account::Form1* OpenSettingsDialog() {
+    for (platform::Form* form : platform::Forms())
+        if (auto* dialog = dynamic_cast<account::Form1*>(form)) return dialog;
+    return nullptr;
+}
+
+// What reached the page: the posted clicks and the keys, leaving out yields, pauses and focus changes.
+Lines PostsAndKeys(const Lines& trace) {
+    Lines result;
+    std::copy_if(trace.begin(), trace.end(), std::back_inserter(result), [](const std::string& line) {
+        return line.rfind("post ", 0) == 0 || line.rfind("keys ", 0) == 0 || line.rfind("text ", 0) == 0;
+    });
+    return result;
+}
+
+std::string QueryValue(const std::string& value) {
+    return QUrl::toPercentEncoding(QString::fromStdString(value)).toStdString();
+}
+
+class FillScripts : public ::testing::Test {
+protected:
+    void SetUp() override {
+        Site();
+        account::Values() = {};
+        platform::SetMessageBoxHook([this](const platform::MessageBoxCall& call) {
+            boxes.push_back(call);
+            return platform::vbOK;
+        });
+        main = &platform::Load<Form10>();
+        main->Timer4.SetEnabled(false);  // the start-up sequence would load the entry page over the test's own
+        main->Show();
+        main->PageWindow = main->GetBrowserWindow(main->hWnd());
+        ASSERT_NE(main->PageWindow, 0u);
+    }
+    void TearDown() override {
+        if (platform::Tracing()) platform::StopTrace();
+        for (platform::Form* form : platform::Forms())
+            if (auto* f = dynamic_cast<Form10*>(form)) f->ExitRequested = true;
+        for (platform::Form* form : platform::Forms()) platform::Unload(*form);
+        probe::ProcessEventsFor(50);
+        platform::SetMessageBoxHook(nullptr);
+        account::Values() = {};
+    }
+
+    void Open(const std::string& url) {
+        main->WebBrowser1.Navigate(url);
+        ASSERT_TRUE(probe::WaitForLoad(main->WebBrowser1, url));
+        probe::ProcessEventsFor(200);  // a click that follows a load too closely can be lost
+    }
+    std::string Eval(const std::string& js) { return probe::Eval(main->WebBrowser1, js); }
+    std::string Post(platform::UINT msg, platform::WPARAM w) const {
+        return "post " + std::to_string(main->PageWindow) + " " + std::to_string(msg) + " " + std::to_string(w) +
+               " 2884121";
+    }
+
+    // Presses the button through its handler while recording. When the settings dialog is expected, it is
+    // closed from inside its modal loop once it shows.
+    Lines Record(void (Form10::*handler)(), bool expectDialog = false) {
+        dialogOpened = false;
+        platform::StartTrace();
+        if (expectDialog)
+            QTimer::singleShot(0, [this] {
+                if (!probe::WaitUntil([] { return OpenSettingsDialog() != nullptr; }, 3000)) return;
+                dialogOpened = true;
+                probe::ProcessEventsFor(100);
+                platform::Unload(*OpenSettingsDialog());
+            });
+        (main->*handler)();
+        dialogOpened = dialogOpened || OpenSettingsDialog() != nullptr;
+        probe::ProcessEventsFor(200);  // whatever is still queued is delivered, and would be recorded
+        return platform::StopTrace();
+    }
+
+    Form10* main = nullptr;
+    std::vector<platform::MessageBoxCall> boxes;
+    bool dialogOpened = false;
+};
+
+TEST_F(FillScripts, LoginFillSendsTheTextsAndYieldsInOrder) {
+    Open(Site().Http("/blank.html"));
+    const struct {
+        const char* user;
+        const char* password;
+        const char* nameCount;
+        const char* passwordCount;
+    } cases[] = {
+        {"someone8", "pass", "8", "4"},
+        {"张三", "p{w}}", "2", "5"},     // characters, not bytes; braces go as typed text
+        {" padded ", " pw", "8", "3"},  // untrimmed: counted and typed with their spaces
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.user);
+        account::Values().UserName = c.user;
+        account::Values().UserPassword = c.password;
+        const Lines trace = Record(&Form10::Command31_Click);
+        const Lines expected = {Post(513, 1),
+                                Post(514, 0),
+                                "keys {Tab}",
+                                "keys {Tab}",
+                                std::string("keys {RIGHT ") + c.nameCount + "}",
+                                std::string("keys {BACKSPACE ") + c.nameCount + "}",
+                                std::string("text ") + c.user,
+                                "yield",
+                                "keys {Tab}",
+                                std::string("keys {RIGHT ") + c.passwordCount + "}",
+                                std::string("keys {BACKSPACE ") + c.passwordCount + "}",
+                                std::string("text ") + c.password,
+                                "yield",
+                                "keys {Tab}"};
+        EXPECT_EQ(trace, expected);
+        EXPECT_FALSE(dialogOpened);
+    }
+    EXPECT_TRUE(boxes.empty());
+}
+
+TEST_F(FillScripts, EmptyOrAllSpaceAccountOpensTheSettingsDialogAndTypesNothing) {
+    Open(Site().Http("/blank.html"));
+    const struct {
+        const char* user;
+        const char* password;
+    } cases[] = {{"", "pass"}, {"someone", ""}, {"   ", "pass"}, {"someone", " "}, {"", ""}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string("[") + c.user + "] [" + c.password + "]");
+        account::Values().UserName = c.user;
+        account::Values().UserPassword = c.password;
+        const Lines trace = Record(&Form10::Command31_Click, true);
+        EXPECT_TRUE(dialogOpened);
+        EXPECT_EQ(PostsAndKeys(trace), Lines{});
+    }
+    EXPECT_TRUE(boxes.empty());
+}
+
+TEST_F(FillScripts, OverlongValueStopsWithTheOverflowMessageBeforeAnythingIsPosted) {
+    Open(Site().Http("/blank.html"));
+    const std::string overlong(40000, 'x');
+    for (const auto& [user, password] : {std::pair{std::string("someone"), overlong}, std::pair{overlong, std::string("pw")},
+                                         std::pair{std::string(32768, ' '), std::string("pw")}}) {
+        SCOPED_TRACE(user.size());
+        boxes.clear();
+        account::Values().UserName = user;
+        account::Values().UserPassword = password;
+        const Lines trace = Record(&Form10::Command31_Click);
+        EXPECT_EQ(PostsAndKeys(trace), Lines{});
+        ASSERT_EQ(boxes.size(), 1u);
+        EXPECT_EQ(boxes[0].prompt, "Overflow");
+        EXPECT_EQ(boxes[0].title, platform::AppTitle());
+        EXPECT_FALSE(dialogOpened);  // the counts come before the emptiness test, so all spaces overflow too
+    }
+    // 32,767 characters still count.
+    boxes.clear();
+    account::Values().UserName = "someone";
+    account::Values().UserPassword = std::string(32767, 'x');
+    const Lines trace = Record(&Form10::Command31_Click);
+    EXPECT_TRUE(boxes.empty());
+    EXPECT_NE(std::find(trace.begin(), trace.end(), "keys {RIGHT 32767}"), trace.end());
+}
+
+TEST_F(FillScripts, LoginFillTypesNothingWhenThePageIsNotOnTheSite) {
+    account::Values().UserName = "someone";
+    account::Values().UserPassword = "secret";
+    // Before any page (about:blank), and on a page of another host serving the same login form.
+    for (const std::string& url : {std::string(), Site().Http("/login.html", "localhost")}) {
+        SCOPED_TRACE(url);
+        if (!url.empty()) Open(url);
+        boxes.clear();
+        const Lines trace = Record(&Form10::Command31_Click);
+        EXPECT_EQ(PostsAndKeys(trace), Lines{});
+        ASSERT_EQ(boxes.size(), 1u);
+        EXPECT_NE(boxes[0].prompt.find("售票网站"), std::string::npos) << boxes[0].prompt;
+        EXPECT_EQ(boxes[0].title, platform::AppTitle());
+        EXPECT_EQ(boxes[0].icon, 0);
+        EXPECT_FALSE(dialogOpened);
+    }
+    EXPECT_EQ(Eval("document.getElementById('username').value + '|' + document.getElementById('password').value"), "|");
+}
+
+TEST_F(FillScripts, LoginFillStopsBeforeThePasswordWhenThePageLeftTheSiteDuringTheYield) {
+    Open(Site().Http("/login.html"));
+    account::Values().UserName = "someone";
+    account::Values().UserPassword = "secret";
+    // The page goes to another host while the fill yields after the user name.
+    const std::string elsewhere = Site().Http("/login.html", "localhost");
+    bool left = false;
+    QTimer::singleShot(0, [&] {
+        main->WebBrowser1.Navigate(elsewhere);
+        left = probe::WaitForLoad(main->WebBrowser1, elsewhere);
+    });
+    platform::StartTrace();
+    main->Command31_Click();
+    probe::ProcessEventsFor(200);
+    const Lines trace = PostsAndKeys(platform::StopTrace());
+    ASSERT_TRUE(left);
+    ASSERT_FALSE(trace.empty());
+    EXPECT_EQ(trace.back(), "text someone");
+    EXPECT_EQ(std::count(trace.begin(), trace.end(), "text secret"), 0);
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_NE(boxes[0].prompt.find("售票网站"), std::string::npos) << boxes[0].prompt;
+    EXPECT_EQ(Eval("document.getElementById('password').value"), "");
+}
+
+TEST_F(FillScripts, StationScriptClicksTabsAndTypesBothCodesWithoutYielding) {
+    const struct {
+        const char* from;
+        const char* to;
+        Lines between;  // what comes after the click and the two Tabs
+    } cases[] = {
+        {"深圳", "北京", {"text S圳", "sleep 1", "keys {Enter}", "text BJ", "sleep 1", "keys {Enter}"}},
+        {"上海虹桥", "龙家营（秦皇岛）", {"text SHQ", "sleep 1", "keys {Enter}", "text LJ）", "sleep 1", "keys {Enter}"}},
+        {"", "", {"sleep 1", "keys {Enter}", "sleep 1", "keys {Enter}"}},  // nothing typed between the Enters
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.from);
+        account::Values().QueryMode = 1;
+        account::Values().FromStation = c.from;
+        account::Values().ToStation = c.to;
+        Lines expected = {Post(513, 1), Post(514, 0), "keys {Tab}", "keys {Tab}"};
+        expected.insert(expected.end(), c.between.begin(), c.between.end());
+        EXPECT_EQ(Record(&Form10::Command32_Click), expected);
+    }
+    EXPECT_TRUE(boxes.empty());
+    EXPECT_FALSE(dialogOpened);
+}
+
+TEST_F(FillScripts, EveryOtherQueryModeRunsTheFixedScript) {
+    account::Values().FromStation = "深圳";
+    account::Values().ToStation = "北京";
+    const std::string focus = "focus " + std::to_string(main->WebBrowser1.hWnd());
+    const Lines expected = {focus,       "keys bj",     "yield",       "keys {DOWN}", "yield", "keys {DOWN}",
+                            "yield",     "keys {Enter}", "yield",      "keys wl",     "yield", "keys {DOWN}",
+                            "yield",     "keys {DOWN}",  "keys {Enter}"};
+    for (std::int16_t mode : {0, 2, 7, -1}) {
+        SCOPED_TRACE(mode);
+        account::Values().QueryMode = mode;
+        EXPECT_EQ(Record(&Form10::Command32_Click), expected);
+    }
+    EXPECT_TRUE(boxes.empty());
+}
+
+TEST(SiteHosts, AnAddressIsOnTheSiteOnlyByItsOwnHost) {
+    const std::vector<std::string> site = {"12306.cn", "127.0.0.1"};
+    const struct {
+        const char* url;
+        bool on;
+    } cases[] = {
+        {"https://kyfw.12306.cn/otn/resources/login.html", true},
+        {"https://12306.cn/", true},
+        {"HTTPS://KYFW.12306.CN/", true},
+        {"https://kyfw.12306.cn.:443/", true},
+        {"http://127.0.0.1:8080/login.html?x=1", true},
+        {"https://12306.cn.example.com/", false},
+        {"https://evil12306.cn/", false},
+        {"https://12306.cn@example.com/", false},
+        {"https://example.com/?12306.cn", false},
+        {"https://example.com/#https://12306.cn/", false},
+        {"https://example.com\\@12306.cn", false},
+        {"ftp://12306.cn/", false},
+        {"file:///12306.cn", false},
+        {"about:blank", false},
+        {"", false},
+    };
+    for (const auto& c : cases) EXPECT_EQ(automation::OnSiteHosts(c.url, site), c.on) << c.url;
+    EXPECT_FALSE(automation::OnSiteHosts("https://12306.cn/", {}));
+    EXPECT_TRUE(automation::OnSiteHosts("http://[::1]:9/", {"::1"}));
+}
+
+// --- Through the real browser into the fixture site's forms.
+
+TEST_F(FillScripts, LoginFillPutsTheAccountIntoTheLoginFields) {
+    const struct {
+        const char* user;
+        const char* password;
+        bool prefilled;  // the fields already hold these values from an earlier fill
+    } cases[] = {
+        {"someone8", "pass", false}, {"张三", "p{w}}x", false}, {"someone8", "pass", true},
+        {"张三", "{RIGHT 9}", true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.user) + " / " + c.password + (c.prefilled ? " over the same" : ""));
+        account::Values().UserName = c.user;
+        account::Values().UserPassword = c.password;
+        std::string url = Site().Http("/login.html");
+        if (c.prefilled) url += "?user=" + QueryValue(c.user) + "&pass=" + QueryValue(c.password);
+        Open(url);
+        if (c.prefilled) {
+            ASSERT_EQ(Eval("document.getElementById('password').value"), c.password);
+        }
+        main->Command31.SetFocus();  // as the user's click on the button leaves it: the page click takes it over
+        main->Command31_Click();
+        const std::string want = std::string(c.user) + "|" + c.password;
+        const std::string js = "document.getElementById('username').value + '|' + document.getElementById('password').value";
+        EXPECT_TRUE(probe::WaitUntil([&] { return Eval(js) == want; }, 5000)) << Eval(js);
+        // The last Tab moved the focus off the password field.
+        EXPECT_TRUE(probe::WaitUntil([&] { return Eval("document.activeElement.id") == "next"; }, 3000))
+            << Eval("window.focused.join(',')");
+    }
+    EXPECT_TRUE(boxes.empty());
+}
+
+TEST_F(FillScripts, StationScriptTypesBothCodesIntoTheQueryBoxes) {
+    const struct {
+        const char* from;
+        const char* to;
+        const char* fromCode;
+        const char* toCode;
+    } cases[] = {{"北京", "上海虹桥", "BJ", "SHQ"}, {"深圳", "乌拉特前旗", "S圳", "WLQ"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.from);
+        account::Values().QueryMode = 1;
+        account::Values().FromStation = c.from;
+        account::Values().ToStation = c.to;
+        Open(Site().Http("/query.html"));
+        main->Command32.SetFocus();
+        main->Command32_Click();
+        const std::string want = std::string("[{\"box\":\"from\",\"value\":\"") + c.fromCode +
+                                 "\"},{\"box\":\"to\",\"value\":\"" + c.toCode + "\"}]";
+        EXPECT_TRUE(probe::WaitUntil([&] { return Eval("JSON.stringify(window.entered)") == want; }, 5000))
+            << Eval("JSON.stringify(window.entered)");
+    }
+}
+
+TEST_F(FillScripts, FixedScriptTypesIntoTheFocusedBoxOfThePage) {
+    for (std::int16_t mode : {0, 2, 7}) {
+        SCOPED_TRACE(mode);
+        account::Values().QueryMode = mode;
+        account::Values().FromStation = "深圳";  // not used by the fixed script
+        Open(Site().Http("/query.html"));
+        ASSERT_EQ(Eval("document.activeElement.id"), "from");  // autofocus
+        Eval("window.typed = []; document.addEventListener('input', function (e) {"
+             " window.typed.push(e.target.id + ':' + e.data); }); true");
+        main->Command32.SetFocus();  // the script gives the focus to the page browser itself
+        main->Command32_Click();
+        const std::string want = "[{\"box\":\"from\",\"value\":\"bj\"},{\"box\":\"to\",\"value\":\"wl\"}]";
+        EXPECT_TRUE(probe::WaitUntil([&] { return Eval("JSON.stringify(window.entered)") == want; }, 5000))
+            << Eval("JSON.stringify(window.entered)");
+        EXPECT_EQ(Eval("window.typed.join(',')"), "from:b,from:j,to:w,to:l");
+    }
+}
+
+}  // namespace
