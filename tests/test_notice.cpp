@@ -1,0 +1,486 @@
+// The remote flag and the notice popup: the flag rule, the real flag browser against the fixture site, the
+// one-shot notice check, and the popup Form3 with its layout, slide-in, close, slide-out and removal.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QGuiApplication>
+#include <QImage>
+#include <QProcess>
+#include <QScreen>
+#include <QTcpServer>
+#include <QTimer>
+#include <QWidget>
+
+#include <cstdio>
+#include <cstdlib>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "account/form1.h"
+#include "app/fixed_settings.h"
+#include "app/form10.h"
+#include "notice/flag_check.h"
+#include "notice/form3.h"
+#include "platform/msgbox.h"
+#include "platform/registry.h"
+#include "platform/window.h"
+#include "tests/support/browser_probe.h"
+#include "tests/support/fixture_site.h"
+
+namespace {
+
+using app::Form10;
+using notice::Form3;
+
+bool InChild() { return !qEnvironmentVariableIsEmpty("ZANTORO_CHILD_MODE"); }
+
+// The program's fixed settings are read once per process: they point at the test's site before anything reads them.
+fixture::Site& Site() {
+    static fixture::Site* site = [] {
+        auto* s = new fixture::Site;
+        setenv("ZANTORO_ENTRY_URL", s->Http("/plain.html").c_str(), 1);
+        setenv("ZANTORO_FLAG_URL", s->Http("/flag").c_str(), 1);
+        setenv("ZANTORO_NOTICE_URL", s->Http("/notice.html").c_str(), 1);
+        setenv("ZANTORO_SITE_HOSTS", "127.0.0.1", 1);
+        return s;
+    }();
+    return *site;
+}
+
+std::vector<Form10*> Instances() {
+    std::vector<Form10*> result;
+    for (platform::Form* form : platform::Forms())
+        if (auto* f = dynamic_cast<Form10*>(form)) result.push_back(f);
+    return result;
+}
+
+void UnloadEverything() {
+    for (Form10* f : Instances()) f->ExitRequested = true;
+    for (platform::Form* form : platform::Forms()) platform::Unload(*form);
+    probe::ProcessEventsFor(50);
+}
+
+int Tpp() { return platform::Screen::TwipsPerPixelY(); }
+int ScreenHeight() { return platform::Screen::Height(); }
+
+// --- the flag rule
+
+TEST(FlagAfterDocument, OnlyTheFlagPagesBodyOneWithSpacesAroundItSetsTheFlag) {
+    const std::string flag = "https://maker.test/flag";
+    struct Row {
+        std::string before, url;
+        std::optional<std::string> body;
+        std::string after;
+    };
+    const Row rows[] = {
+        {"", flag, "1", "1"},
+        {"", flag, "  1 ", "1"},
+        {"", flag, "1\n", ""},
+        {"", flag, "\t1", ""},
+        {"", flag, "1\r\n", ""},
+        {"", flag, "2", ""},
+        {"", flag, "11", ""},
+        {"", flag, "1 1", ""},
+        {"", flag, "", ""},
+        {"", flag, "   ", ""},
+        {"", flag, std::nullopt, ""},
+        {"", "https://maker.test/other", "1", ""},
+        {"", flag + "/", "1", ""},
+        {"", "HTTPS://maker.test/flag", "1", ""},
+        {"1", flag, "0", "1"},
+        {"1", flag, std::nullopt, "1"},
+        {"1", "https://maker.test/other", "", "1"},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE("url " + r.url + ", body [" + r.body.value_or("(none)") + "], flag before [" + r.before + "]");
+        EXPECT_EQ(notice::FlagAfterDocument(r.before, r.url, flag, r.body), r.after);
+    }
+}
+
+// --- GetTaskbarHeight
+
+TEST(TaskbarHeight, IsTheStripBelowTheWorkAreaInTwips) {
+    struct Row {
+        double screenTwips, tpp;
+        int workAreaBottom;
+        int expected;
+        const char* why;
+    };
+    const Row rows[] = {
+        {11520, 15, 728, 600, "a 40-pixel taskbar at the bottom of a 768-pixel screen"},
+        {11520, 15, 768, 0, "no taskbar at the bottom: at the top, at a side, or hidden"},
+        {9600, 12.5, 767, 12, "12.5 twips go to the even 12"},
+        {9600, 12.5, 765, 38, "37.5 twips go to the even 38"},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.why);
+        EXPECT_EQ(notice::TaskbarHeightFrom(r.screenTwips, r.tpp, r.workAreaBottom), r.expected);
+    }
+    // This desktop's: the strip between the work area and the bottom of the primary screen.
+    QScreen* screen = QGuiApplication::primaryScreen();
+    const int strip = screen->geometry().bottom() - screen->availableGeometry().bottom();
+    EXPECT_EQ(notice::GetTaskbarHeight(), strip * Tpp());
+}
+
+// --- the real flag browser
+
+class NoticeTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (InChild()) GTEST_SKIP();
+        Site();
+        platform::SetMessageBoxHook([](const platform::MessageBoxCall&) { return platform::vbOK; });
+    }
+    void TearDown() override {
+        UnloadEverything();
+        platform::SetMessageBoxHook(nullptr);
+    }
+
+    Form10& LoadMain() {
+        Form10& main = platform::Load<Form10>();
+        main.Timer4.SetEnabled(false);
+        return main;
+    }
+
+    // Loads the flag page into the main window's flag browser, as the start-up sequence does, and waits for
+    // its DocumentComplete; returns the addresses completed.
+    std::vector<std::string> LoadFlagPage(Form10& main) {
+        std::vector<std::string> completed;
+        auto own = main.WebBrowser2.DocumentComplete;
+        main.WebBrowser2.DocumentComplete = [&](platform::WebBrowser& b, const std::string& url) {
+            own(b, url);
+            completed.push_back(url);
+        };
+        main.WebBrowser2.Navigate(app::Settings().flagUrl);
+        EXPECT_TRUE(probe::WaitUntil([&] { return !completed.empty(); }, 15000));
+        main.WebBrowser2.DocumentComplete = own;
+        return completed;
+    }
+
+    // The main window's one notice check, with the flag as given.
+    Form3* NoticeCheckWith(const std::string& flag) {
+        Form10& main = LoadMain();
+        main.NoticeFlag = flag;
+        main.Timer3.Tick();
+        return notice::NoticePopup();
+    }
+};
+
+TEST_F(NoticeTest, FlagBrowserSetsTheFlagOnlyForABodyOfOneAndKeepsIt) {
+    Form10& main = LoadMain();
+    struct Row {
+        const char* body;
+        const char* flag;
+    };
+    // In this order: a "1" once set is never cleared, so the answers that set it come last.
+    for (const Row& r : {Row{"1\n", ""}, Row{"2", ""}, Row{"", ""}, Row{"\t1", ""}, Row{" 1 ", "1"}, Row{"0", "1"},
+                         Row{"1", "1"}}) {
+        SCOPED_TRACE(std::string("body [") + r.body + "]");
+        Site().SetFlagBody(r.body);
+        EXPECT_EQ(LoadFlagPage(main), (std::vector<std::string>{app::Settings().flagUrl}));
+        EXPECT_EQ(main.NoticeFlag, r.flag);
+    }
+}
+
+// The flag page at another address: run in a child process of this test, since the address is fixed for a run.
+TEST(NoticeChild, DISABLED_FlagAnswer) {
+    if (!InChild()) GTEST_SKIP();
+    Form10& main = platform::Load<Form10>();
+    main.Timer4.SetEnabled(false);
+    std::vector<std::string> completed;
+    auto own = main.WebBrowser2.DocumentComplete;
+    main.WebBrowser2.DocumentComplete = [&](platform::WebBrowser& b, const std::string& url) {
+        own(b, url);
+        completed.push_back(url);
+    };
+    main.WebBrowser2.Navigate(app::Settings().flagUrl);
+    probe::WaitUntil([&] { return !completed.empty(); }, 15000);
+    probe::ProcessEventsFor(1000);  // anything that completes later counts too
+    for (const std::string& url : completed) std::printf("completed %s\n", url.c_str());
+    std::printf("flag [%s]\n", main.NoticeFlag.c_str());
+    std::fflush(stdout);
+    main.ExitRequested = true;
+    platform::Unload(main);
+}
+
+TEST_F(NoticeTest, RedirectedOrUnreachableFlagPageSetsNothing) {
+    quint16 closedPort = 0;
+    {
+        QTcpServer probePort;
+        ASSERT_TRUE(probePort.listen(QHostAddress::LocalHost, 0));
+        closedPort = probePort.serverPort();
+    }
+    const std::string unreachable = "http://127.0.0.1:" + std::to_string(closedPort) + "/flag";
+    struct Row {
+        const char* what;
+        std::string flagUrl;
+        std::string completed;
+        std::string flag;
+    };
+    Site().SetFlagBody("1");
+    const Row rows[] = {
+        {"the flag page itself (the harness can see a 1)", Site().Http("/flag"), Site().Http("/flag"), "1"},
+        {"a redirect to another page", Site().Http("/flag-redirect"), Site().Http("/other.html"), ""},
+        {"a server that does not answer", unreachable, unreachable, ""},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.what);
+        QProcess child;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("ZANTORO_CHILD_MODE", "1");
+        env.insert("ZANTORO_FLAG_URL", QString::fromStdString(r.flagUrl));
+        child.setProcessEnvironment(env);
+        child.start(QCoreApplication::applicationFilePath(),
+                    {"--gtest_also_run_disabled_tests", "--gtest_filter=NoticeChild.DISABLED_FlagAnswer"});
+        ASSERT_TRUE(child.waitForStarted());
+        // The site answers from this process's event loop while the child loads.
+        ASSERT_TRUE(probe::WaitUntil([&] { return child.state() == QProcess::NotRunning; }, 60000));
+        const QString out = QString::fromUtf8(child.readAllStandardOutput());
+        std::vector<std::string> completed;
+        std::string flag = "(none)";
+        for (const QString& line : out.split('\n')) {
+            if (line.startsWith("completed ")) completed.push_back(line.mid(10).toStdString());
+            if (line.startsWith("flag [")) flag = line.mid(6).chopped(1).toStdString();
+        }
+        EXPECT_EQ(completed, (std::vector<std::string>{r.completed}));
+        EXPECT_EQ(flag, r.flag);
+    }
+}
+
+// --- the notice check
+
+TEST_F(NoticeTest, NoticeCheckRunsOnceAMinuteAfterLoadAndShowsThePopupOnlyForAOne) {
+    for (const char* flag : {"", "0", " 1", "1"}) {
+        SCOPED_TRACE(std::string("flag [") + flag + "]");
+        Form10& main = LoadMain();
+        EXPECT_EQ(main.Timer3.Interval(), 60000);
+        EXPECT_TRUE(main.Timer3.Enabled());
+        main.NoticeFlag = flag;
+        main.Timer3.Tick();
+        EXPECT_FALSE(main.Timer3.Enabled());
+        Form3* popup = notice::NoticePopup();
+        EXPECT_EQ(popup != nullptr, std::string(flag) == "1");
+        if (popup) {
+            EXPECT_TRUE(popup->Visible());
+        }
+        UnloadEverything();
+    }
+}
+
+TEST_F(NoticeTest, FlagFromTheRealPageThenTheTickShowsThePopupAndAPopUpWindowsTickShowsNothing) {
+    Form10& main = LoadMain();
+    platform::WebBrowser* target = nullptr;
+    bool cancel = false;
+    main.WebBrowser1_NewWindow2(target, cancel);
+    Form10& popupWindow = *Instances()[1];
+    Site().SetFlagBody("1");
+    LoadFlagPage(main);
+    ASSERT_EQ(main.NoticeFlag, "1");
+
+    // A pop-up window never loads the flag page: its own check shows nothing.
+    EXPECT_EQ(popupWindow.Timer3.Interval(), 60000);
+    EXPECT_TRUE(popupWindow.Timer3.Enabled());
+    popupWindow.Timer3.Tick();
+    EXPECT_FALSE(popupWindow.Timer3.Enabled());
+    EXPECT_EQ(notice::NoticePopup(), nullptr);
+
+    main.Timer3.Tick();
+    ASSERT_NE(notice::NoticePopup(), nullptr);
+    EXPECT_TRUE(notice::NoticePopup()->Visible());
+}
+
+// --- the popup
+
+void ExpectAt(const platform::Control& control, int left, int top, int width, int height) {
+    EXPECT_EQ(control.Left(), left);
+    EXPECT_EQ(control.Top(), top);
+    EXPECT_EQ(control.Width(), width);
+    EXPECT_EQ(control.Height(), height);
+}
+
+TEST_F(NoticeTest, PopupLayoutStartBelowTheScreenTopmostAndTheNoticePage) {
+    Form3* popup = NoticeCheckWith("1");
+    ASSERT_NE(popup, nullptr);
+    // Where it starts, before any tick: right edge on the screen's, one popup height below the taskbar's top.
+    EXPECT_EQ(popup->Left(), platform::Screen::Width() - 5415);
+    EXPECT_EQ(popup->Top(), ScreenHeight() + 2775 - notice::GetTaskbarHeight());
+    EXPECT_EQ(popup->Width(), 5415);
+    EXPECT_EQ(popup->Height(), 2775);
+    EXPECT_EQ(popup->ScaleWidth(), 5415) << "no border";
+    EXPECT_EQ(popup->ScaleHeight(), 2775);
+    QWidget* window = platform::WidgetOf(popup->hWnd());
+    EXPECT_TRUE(window->windowFlags() & Qt::FramelessWindowHint);
+    EXPECT_EQ(window->windowFlags() & Qt::WindowType_Mask, Qt::Tool) << "no taskbar button";
+    EXPECT_TRUE(window->windowFlags() & Qt::WindowStaysOnTopHint);
+    EXPECT_TRUE(popup->Visible());
+
+    ExpectAt(popup->WebBrowser2, 0, 360, 5415, 2415);
+    ExpectAt(popup->Label1, 5160, 0, 255, 255);
+    ExpectAt(popup->Label3, 0, -120, 5415, 495);
+    ExpectAt(popup->Shape1, 0, 0, 5415, 2775);
+    EXPECT_EQ(popup->Label1.Caption(), "×");
+    EXPECT_EQ(popup->Label3.Caption(), std::string(47, ' ') + "系统消息");
+    EXPECT_TRUE(popup->WebBrowser2.Visible());
+    EXPECT_EQ(popup->Timer1.Interval(), 10);
+    EXPECT_TRUE(popup->Timer1.Enabled());
+    EXPECT_EQ(popup->Timer2.Interval(), 10);
+    EXPECT_FALSE(popup->Timer2.Enabled());
+
+    // It shows the notice page.
+    ASSERT_TRUE(probe::WaitForLoad(popup->WebBrowser2, app::Settings().noticeUrl));
+    EXPECT_EQ(probe::Eval(popup->WebBrowser2, "document.body.innerText"), "系统消息测试");
+
+    // The title strip lies over the outline's top edge, white on violet; the window shows no colour of its own.
+    const QImage image = window->grab().toImage();
+    EXPECT_EQ(QColor(image.pixel(50, 0)), QColor(107, 10, 254));
+    EXPECT_EQ(QColor(image.pixel(50, 20)), QColor(107, 10, 254));
+}
+
+TEST_F(NoticeTest, SlidesInBy50PerTickAndRestsOnTopOfTheTaskbar) {
+    Form3* popup = NoticeCheckWith("1");
+    ASSERT_NE(popup, nullptr);
+    const int rest = ScreenHeight() - 2775 - notice::GetTaskbarHeight();
+    int ticks = 0;
+    // Ticks fired here, with no event processed between them, so that the real 10 ms timer adds none.
+    while (popup->Timer1.Enabled() && ticks < 1000) {
+        const int before = popup->Top();
+        popup->Timer1.Tick();
+        ++ticks;
+        if (popup->Timer1.Enabled()) {
+            // 50 twips, to the nearest whole pixel; it keeps rising until its bottom reaches the screen's.
+            EXPECT_NEAR(popup->Top(), before - 50, Tpp() / 2.0);
+            EXPECT_GT(popup->Top(), ScreenHeight() - 2775);
+        } else {
+            EXPECT_LE(before - 50, ScreenHeight() - 2775 + Tpp() / 2.0);
+        }
+    }
+    EXPECT_FALSE(popup->Timer1.Enabled());
+    EXPECT_EQ(popup->Top(), rest);
+    EXPECT_GT(ticks, 2 * 2775 / 50 - 1);
+    EXPECT_EQ(popup->Left(), platform::Screen::Width() - 5415) << "it only moves up";
+    EXPECT_FALSE(popup->Timer2.Enabled());
+
+    // The real timer does the same by itself.
+    UnloadEverything();
+    popup = NoticeCheckWith("1");
+    ASSERT_TRUE(probe::WaitUntil([&] { return !popup->Timer1.Enabled(); }, 10000));
+    EXPECT_EQ(popup->Top(), rest);
+}
+
+TEST_F(NoticeTest, CloseLabelStartsTheSlideOutBy60PerTickAndThePopupUnloadsBelowTheScreen) {
+    Form3* popup = NoticeCheckWith("1");
+    ASSERT_NE(popup, nullptr);
+    while (popup->Timer1.Enabled()) popup->Timer1.Tick();
+    const int rest = popup->Top();
+
+    popup->Label1.Click();
+    EXPECT_TRUE(popup->Timer2.Enabled());
+    EXPECT_EQ(popup->Top(), rest) << "nothing moves at the click itself";
+    EXPECT_TRUE(popup->IsLoaded());
+    int ticks = 0;
+    while (popup->IsLoaded() && ticks < 1000) {
+        const int before = popup->Top();
+        popup->Timer2.Tick();
+        ++ticks;
+        if (popup->IsLoaded()) {
+            EXPECT_NEAR(popup->Top(), before + 60, Tpp() / 2.0);
+            EXPECT_LT(popup->Top(), ScreenHeight());
+            EXPECT_TRUE(popup->Timer2.Enabled());
+        }
+    }
+    EXPECT_FALSE(popup->IsLoaded());
+    EXPECT_FALSE(popup->Timer2.Enabled());
+    EXPECT_EQ(notice::NoticePopup(), nullptr);
+    EXPECT_EQ(ticks, (ScreenHeight() - rest + 59) / 60);
+}
+
+TEST_F(NoticeTest, LosingTheFocusSlidesThePopupOut) {
+    Form10& main = LoadMain();
+    main.Show();
+    main.NoticeFlag = "1";
+    main.Timer3.Tick();
+    Form3* popup = notice::NoticePopup();
+    ASSERT_NE(popup, nullptr);
+    QWidget* window = platform::WidgetOf(popup->hWnd());
+    ASSERT_TRUE(probe::WaitUntil([&] { return QApplication::activeWindow() == window; }, 3000));
+    ASSERT_TRUE(probe::WaitUntil([&] { return !popup->Timer1.Enabled(); }, 10000));
+    EXPECT_FALSE(popup->Timer2.Enabled());
+
+    main.SetFocus();  // another window takes the focus
+    ASSERT_TRUE(probe::WaitUntil([&] { return popup->Timer2.Enabled() || !popup->IsLoaded(); }, 3000));
+    EXPECT_TRUE(probe::WaitUntil([&] { return notice::NoticePopup() == nullptr; }, 10000));
+}
+
+TEST_F(NoticeTest, CloseDuringTheSlideInSinksItSlowlyOutOfTheScreen) {
+    Form3* popup = NoticeCheckWith("1");
+    ASSERT_NE(popup, nullptr);
+    // Half risen into view.
+    while (popup->Top() > ScreenHeight() - 2775 / 2) popup->Timer1.Tick();
+    ASSERT_TRUE(popup->Timer1.Enabled());
+    const int atClick = popup->Top();
+    popup->Label1.Click();
+
+    int pairs = 0;
+    while (popup->IsLoaded() && pairs < 1000) {
+        const int before = popup->Top();
+        popup->Timer1.Tick();
+        if (popup->IsLoaded()) popup->Timer2.Tick();
+        ++pairs;
+        if (popup->IsLoaded()) {
+            // 50 up and 60 down: 10 down for each pair, as near as whole pixels allow.
+            EXPECT_NEAR(popup->Top(), before + 10, Tpp());
+            EXPECT_GT(popup->Top(), before);
+            EXPECT_TRUE(popup->Timer1.Enabled()) << "it never comes to rest";
+        }
+    }
+    EXPECT_FALSE(popup->IsLoaded());
+    EXPECT_EQ(notice::NoticePopup(), nullptr);
+    EXPECT_GT(pairs, (ScreenHeight() - atClick) / 60) << "slower than the slide-out alone";
+}
+
+TEST_F(NoticeTest, SettingsButtonRemovesThePopupAtOnceInEveryStateBeforeTheDialogOpens) {
+    struct Row {
+        const char* state;
+        std::function<void(Form3&)> arrange;
+    };
+    const Row rows[] = {
+        {"sliding in", [](Form3& p) { for (int i = 0; i < 20; ++i) p.Timer1.Tick(); }},
+        {"resting", [](Form3& p) { while (p.Timer1.Enabled()) p.Timer1.Tick(); }},
+        {"sliding out",
+         [](Form3& p) {
+             while (p.Timer1.Enabled()) p.Timer1.Tick();
+             p.Label1.Click();
+             p.Timer2.Tick();
+         }},
+        {"not loaded", nullptr},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.state);
+        Form10& main = LoadMain();
+        main.Show();
+        if (row.arrange) {
+            main.NoticeFlag = "1";
+            main.Timer3.Tick();
+            ASSERT_NE(notice::NoticePopup(), nullptr);
+            row.arrange(*notice::NoticePopup());
+        }
+        bool dialogShown = false;
+        bool popupGone = false;
+        // Runs inside the dialog's modal loop, long before a slide-out could have ended by itself.
+        QTimer::singleShot(30, [&] {
+            for (platform::Form* form : platform::Forms())
+                if (auto* dialog = dynamic_cast<account::Form1*>(form)) {
+                    dialogShown = dialog->Visible();
+                    popupGone = notice::NoticePopup() == nullptr;
+                    platform::Unload(*dialog);
+                }
+        });
+        main.Command1.Click();
+        EXPECT_TRUE(dialogShown);
+        EXPECT_TRUE(popupGone);
+        UnloadEverything();
+    }
+}
+
+}  // namespace
