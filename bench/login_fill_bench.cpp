@@ -1,0 +1,186 @@
+// The login fill against the bare keystroke delivery: the time from the press of "填写登陆(&Z)" (Command31_Click on
+// the main window) until the password has landed in the login page's field, and the time to type the same user
+// name, a Tab and the same password with SendKeys alone into the page, its user-name field focused beforehand.
+// Both read the field with runJavaScript until it holds the password. Runs alternate, each on a freshly loaded
+// copy of the test fixture's login page served on 127.0.0.1.
+// Usage: login_fill_bench [runs]   (at least 5, default 7)
+// Prints one line:
+// "login_fill runs=N user_chars=U password_chars=P fill_ms=X fill_min=A fill_max=B handler_ms=H raw_ms=Y raw_min=C raw_max=D"
+// (medians in milliseconds; handler_ms is how long Command31_Click itself took, its two yields included).
+#include <QCoreApplication>
+#include <QDir>
+#include <QEventLoop>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QVariant>
+#include <QWebEnginePage>
+#include <QWebEngineScript>
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "account/account_values.h"
+#include "app/form10.h"
+#include "platform/application.h"
+#include "platform/browser_page.h"
+#include "platform/keys.h"
+#include "platform/msgbox.h"
+#include "tests/support/fixture_site.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+constexpr const char* kUser = "someone8";
+constexpr const char* kPassword = "secret{2025}";
+
+double Ms(Clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); }
+
+// Processes events until done() holds or timeoutMs passes, sleeping in the event loop rather than spinning.
+template <class Pred>
+bool Until(Pred done, int timeoutMs) {
+    const auto end = Clock::now() + std::chrono::milliseconds(timeoutMs);
+    QTimer wake;
+    wake.start(5);  // so that the wait below also notices the deadline
+    while (!done()) {
+        if (Clock::now() > end) return false;
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    }
+    return true;
+}
+
+void Settle(int ms) {
+    QEventLoop loop;
+    QTimer::singleShot(ms, &loop, &QEventLoop::quit);
+    loop.exec();
+}
+
+std::optional<std::string> Eval(platform::WebBrowser& browser, const char* js) {
+    auto result = std::make_shared<std::optional<std::string>>();
+    platform::PageOf(browser)->runJavaScript(QString::fromUtf8(js), QWebEngineScript::MainWorld,
+                                             [result](const QVariant& v) { *result = v.toString().toStdString(); });
+    if (!Until([&] { return result->has_value(); }, 5000)) return std::nullopt;
+    return *result;
+}
+
+bool Load(platform::WebBrowser& browser, const std::string& url) {
+    QWebEnginePage* page = platform::PageOf(browser);
+    bool loaded = false;
+    auto connection = QObject::connect(page, &QWebEnginePage::loadFinished, [&](bool ok) { loaded = ok; });
+    browser.Navigate(url);
+    const bool done = Until([&] { return loaded; }, 15000);
+    QObject::disconnect(connection);
+    // A click that follows a load too closely can be lost: let the page draw and settle first.
+    Settle(500);
+    return done;
+}
+
+// Polls the page until the password field holds the password; the time when it was first seen there.
+std::optional<Clock::time_point> PasswordLanded(platform::WebBrowser& browser) {
+    const auto end = Clock::now() + std::chrono::seconds(10);
+    while (Clock::now() < end) {
+        const std::optional<std::string> value = Eval(browser, "document.getElementById('password').value");
+        if (!value) return std::nullopt;
+        if (*value == kPassword) return Clock::now();
+    }
+    return std::nullopt;
+}
+
+double Median(std::vector<double> values) {
+    std::sort(values.begin(), values.end());
+    const std::size_t n = values.size();
+    return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
+}
+
+int Fail(const char* what) {
+    std::fprintf(stderr, "login_fill_bench: %s\n", what);
+    return 1;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    const int runs = argc > 1 ? std::max(5, std::atoi(argv[1])) : 7;
+
+    // Throw-away data and cache directories; as root Qt WebEngine runs only without its sandbox.
+    QTemporaryDir scratch;
+    const QByteArray root = scratch.path().toUtf8();
+    for (const char* sub : {"data", "cache", "drive_c"}) QDir(scratch.path()).mkpath(sub);
+    setenv("XDG_DATA_HOME", (root + "/data").constData(), 1);
+    setenv("XDG_CACHE_HOME", (root + "/cache").constData(), 1);
+    setenv("ZANTORO_DRIVE_C", (root + "/drive_c").constData(), 1);
+    if (geteuid() == 0) setenv("QTWEBENGINE_DISABLE_SANDBOX", "1", 0);
+
+    platform::Application application(argc, argv);
+    fixture::Site site;
+    // The program's fixed settings are read at first use: point them at the fixture site first.
+    setenv("ZANTORO_ENTRY_URL", site.Http("/blank.html").c_str(), 1);
+    setenv("ZANTORO_FLAG_URL", site.Http("/flag").c_str(), 1);
+    setenv("ZANTORO_NOTICE_URL", site.Http("/notice.html").c_str(), 1);
+    setenv("ZANTORO_SITE_HOSTS", "127.0.0.1", 1);
+
+    std::vector<std::string> boxes;
+    platform::SetMessageBoxHook([&](const platform::MessageBoxCall& call) {
+        boxes.push_back(call.prompt);
+        return platform::vbOK;
+    });
+    account::Values().UserName = kUser;
+    account::Values().UserPassword = kPassword;
+
+    app::Form10& window = platform::Load<app::Form10>();
+    window.Timer4.SetEnabled(false);  // no start-up sequence: the bench loads its own pages
+    window.Show();
+    window.PageWindow = window.GetBrowserWindow(window.hWnd());
+    if (!window.PageWindow) return Fail("no page window");
+    platform::WebBrowser& browser = window.WebBrowser1;
+    const std::string login = site.Http("/login.html");
+
+    std::vector<double> fill, handler, raw;
+    for (int run = 0; run < runs; ++run) {
+        // The program's login fill, pressed as the user does: the button holds the focus.
+        if (!Load(browser, login)) return Fail("login page did not load");
+        window.Command31.SetFocus();
+        const auto pressed = Clock::now();
+        window.Command31_Click();
+        const auto returned = Clock::now();
+        const std::optional<Clock::time_point> filled = PasswordLanded(browser);
+        if (!filled || !boxes.empty()) return Fail(boxes.empty() ? "the fill's password never landed" : boxes[0].c_str());
+        if (Eval(browser, "document.getElementById('username').value") != kUser) return Fail("the fill's user name is wrong");
+        fill.push_back(Ms(*filled - pressed));
+        handler.push_back(Ms(returned - pressed));
+
+        // The same texts through the keystroke delivery alone, into the focused user-name field.
+        if (!Load(browser, login)) return Fail("login page did not load");
+        browser.SetFocus();
+        Eval(browser, "document.getElementById('username').focus()");
+        if (!Until([&] { return Eval(browser, "document.activeElement.id") == "username"; }, 5000))
+            return Fail("the user-name field does not take the focus");
+        const auto sent = Clock::now();
+        platform::SendKeys(kUser, platform::KeyText::Literal);
+        platform::SendKeys("{Tab}");
+        platform::SendKeys(kPassword, platform::KeyText::Literal);
+        const std::optional<Clock::time_point> typed = PasswordLanded(browser);
+        if (!typed) return Fail("the typed password never landed");
+        raw.push_back(Ms(*typed - sent));
+    }
+
+    std::printf(
+        "login_fill runs=%d user_chars=%zu password_chars=%zu fill_ms=%.1f fill_min=%.1f fill_max=%.1f handler_ms=%.1f "
+        "raw_ms=%.1f raw_min=%.1f raw_max=%.1f\n",
+        runs, std::string(kUser).size(), std::string(kPassword).size(), Median(fill),
+        *std::min_element(fill.begin(), fill.end()), *std::max_element(fill.begin(), fill.end()), Median(handler),
+        Median(raw), *std::min_element(raw.begin(), raw.end()), *std::max_element(raw.begin(), raw.end()));
+    std::fflush(stdout);
+    window.ExitRequested = true;
+    for (platform::Form* form : platform::Forms()) platform::Unload(*form);
+    Settle(200);  // the unloaded window's browser goes before the process does
+    return 0;
+}
