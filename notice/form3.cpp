@@ -43,6 +43,8 @@ Form3::Form3(std::string noticeUrl)
     Label3.SetBackColor(Rgb{107, 10, 254});
     Label3.SetFont(platform::Font{"宋体", 10.5, true, 134});
     Label3.SetAlignment(platform::Alignment::Left);
+    // The strip's top lies above the popup's edge; text drawn from the label's top would be cut in half.
+    Label3.SetVerticallyCentred(true);
     Label1.SetForeColor(Rgb{255, 255, 0});
     Label1.SetFont(platform::Font{"宋体", 12, true, 134});
     Label1.Click = [this] { Label1_Click(); };

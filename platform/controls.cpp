@@ -214,7 +214,14 @@ void Label::SetBackColor(Rgb color) {
 void Label::SetFont(const Font& font) { As<QLabel>(*this)->setFont(ToQFont(font)); }
 
 void Label::SetAlignment(Alignment alignment) {
-    As<QLabel>(*this)->setAlignment((alignment == Alignment::Center ? Qt::AlignHCenter : Qt::AlignLeft) | Qt::AlignTop);
+    QLabel* label = As<QLabel>(*this);
+    const Qt::Alignment vertical = label->alignment() & Qt::AlignVertical_Mask;
+    label->setAlignment((alignment == Alignment::Center ? Qt::AlignHCenter : Qt::AlignLeft) | vertical);
+}
+
+void Label::SetVerticallyCentred(bool centred) {
+    QLabel* label = As<QLabel>(*this);
+    label->setAlignment((label->alignment() & Qt::AlignHorizontal_Mask) | (centred ? Qt::AlignVCenter : Qt::AlignTop));
 }
 
 std::string Label::Caption() const { return As<QLabel>(*this)->text().toUtf8().toStdString(); }

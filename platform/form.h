@@ -101,6 +101,8 @@ public:
     void SetBackColor(Rgb color);  // makes the background opaque
     void SetFont(const Font& font);
     void SetAlignment(Alignment alignment);
+    // Text starts at the top unless centred between the label's top and bottom edges.
+    void SetVerticallyCentred(bool centred);
     std::string Caption() const;
     std::function<void()> Click;
 };
