@@ -96,16 +96,19 @@ protected:
     // Presses the button through its handler while recording. When the settings dialog is expected, it is
     // closed from inside its modal loop once it shows.
     Lines Record(void (Form10::*handler)(), bool expectDialog = false) {
-        dialogOpened = false;
+        dialogOpened = dialogModal = false;
+        bool returned = false;
         platform::StartTrace();
         if (expectDialog)
-            QTimer::singleShot(0, [this] {
+            QTimer::singleShot(0, [this, &returned] {
                 if (!probe::WaitUntil([] { return OpenSettingsDialog() != nullptr; }, 3000)) return;
                 dialogOpened = true;
+                dialogModal = !returned;  // the handler waits in the dialog's own loop
                 probe::ProcessEventsFor(100);
                 platform::Unload(*OpenSettingsDialog());
             });
         (main->*handler)();
+        returned = true;
         dialogOpened = dialogOpened || OpenSettingsDialog() != nullptr;
         probe::ProcessEventsFor(200);  // whatever is still queued is delivered, and would be recorded
         return platform::StopTrace();
@@ -114,6 +117,7 @@ protected:
     Form10* main = nullptr;
     std::vector<platform::MessageBoxCall> boxes;
     bool dialogOpened = false;
+    bool dialogModal = false;
 };
 
 TEST_F(FillScripts, LoginFillSendsTheTextsAndYieldsInOrder) {
@@ -165,6 +169,7 @@ TEST_F(FillScripts, EmptyOrAllSpaceAccountOpensTheSettingsDialogAndTypesNothing)
         account::Values().UserPassword = c.password;
         const Lines trace = Record(&Form10::Command31_Click, true);
         EXPECT_TRUE(dialogOpened);
+        EXPECT_TRUE(dialogModal);
         EXPECT_EQ(PostsAndKeys(trace), Lines{});
     }
     EXPECT_TRUE(boxes.empty());
