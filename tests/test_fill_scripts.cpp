@@ -19,24 +19,14 @@
 #include "platform/trace.h"
 #include "tests/support/browser_probe.h"
 #include "tests/support/fixture_site.h"
+#include "tests/support/program_site.h"
 
 namespace {
 
 using app::Form10;
 using Lines = std::vector<std::string>;
 
-// One site for the whole file; the program's fixed settings are read once, so they point at it from the start.
-fixture::Site& Site() {
-    static fixture::Site* site = [] {
-        auto* s = new fixture::Site;
-        setenv("ZANTORO_ENTRY_URL", s->Http("/blank.html").c_str(), 1);
-        setenv("ZANTORO_FLAG_URL", s->Http("/flag").c_str(), 1);
-        setenv("ZANTORO_NOTICE_URL", s->Http("/notice.html").c_str(), 1);
-        setenv("ZANTORO_SITE_HOSTS", "127.0.0.1", 1);
-        return s;
-    }();
-    return *site;
-}
+fixture::Site& Site() { return programsite::Site("/blank.html"); }
 
 account::Form1* OpenSettingsDialog() {
     for (platform::Form* form : platform::Forms())
@@ -74,10 +64,7 @@ protected:
     }
     void TearDown() override {
         if (platform::Tracing()) platform::StopTrace();
-        for (platform::Form* form : platform::Forms())
-            if (auto* f = dynamic_cast<Form10*>(form)) f->ExitRequested = true;
-        for (platform::Form* form : platform::Forms()) platform::Unload(*form);
-        probe::ProcessEventsFor(50);
+        programsite::UnloadEverything();
         platform::SetMessageBoxHook(nullptr);
         account::Values() = {};
     }

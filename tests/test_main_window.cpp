@@ -18,42 +18,21 @@
 #include "platform/window.h"
 #include "tests/support/browser_probe.h"
 #include "tests/support/fixture_site.h"
+#include "tests/support/program_site.h"
 
 namespace {
 
 using app::Form10;
 using platform::Twips;
 
-// One site for the whole file; the program's fixed settings are read once, so they point at it from the start.
-fixture::Site& Site() {
-    static fixture::Site* site = [] {
-        auto* s = new fixture::Site;
-        setenv("ZANTORO_ENTRY_URL", s->Http("/slow.html").c_str(), 1);
-        setenv("ZANTORO_FLAG_URL", s->Http("/flag").c_str(), 1);
-        setenv("ZANTORO_NOTICE_URL", s->Http("/notice.html").c_str(), 1);
-        setenv("ZANTORO_SITE_HOSTS", "127.0.0.1", 1);
-        return s;
-    }();
-    return *site;
-}
+// The entry page answers slowly, so the start-up sequence can be seen not to wait for it.
+fixture::Site& Site() { return programsite::Site("/slow.html"); }
 
-std::vector<Form10*> Instances() {
-    std::vector<Form10*> result;
-    for (platform::Form* form : platform::Forms())
-        if (auto* f = dynamic_cast<Form10*>(form)) result.push_back(f);
-    return result;
-}
+std::vector<Form10*> Instances() { return programsite::Form10Instances(); }
 
 long CountRequests(const std::string& path) {
     const auto requests = Site().Requests();
     return std::count_if(requests.begin(), requests.end(), [&](const std::string& r) { return r.rfind(path, 0) == 0; });
-}
-
-// Unloads whatever a test left, the way the exit sequence would, so the next test starts clean.
-void UnloadEverything() {
-    for (Form10* f : Instances()) f->ExitRequested = true;
-    for (platform::Form* form : platform::Forms()) platform::Unload(*form);
-    probe::ProcessEventsFor(50);
 }
 
 class MainWindowTest : public ::testing::Test {
@@ -66,7 +45,7 @@ protected:
         });
     }
     void TearDown() override {
-        UnloadEverything();
+        programsite::UnloadEverything();
         platform::SetMessageBoxHook(nullptr);
     }
     std::vector<platform::MessageBoxCall> boxes;

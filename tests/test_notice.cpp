@@ -27,6 +27,7 @@
 #include "platform/window.h"
 #include "tests/support/browser_probe.h"
 #include "tests/support/fixture_site.h"
+#include "tests/support/program_site.h"
 
 namespace {
 
@@ -36,30 +37,11 @@ using notice::Form3;
 bool InChild() { return !qEnvironmentVariableIsEmpty("ZANTORO_CHILD_MODE"); }
 
 // The program's fixed settings are read once per process: they point at the test's site before anything reads them.
-fixture::Site& Site() {
-    static fixture::Site* site = [] {
-        auto* s = new fixture::Site;
-        setenv("ZANTORO_ENTRY_URL", s->Http("/plain.html").c_str(), 1);
-        setenv("ZANTORO_FLAG_URL", s->Http("/flag").c_str(), 1);
-        setenv("ZANTORO_NOTICE_URL", s->Http("/notice.html").c_str(), 1);
-        setenv("ZANTORO_SITE_HOSTS", "127.0.0.1", 1);
-        return s;
-    }();
-    return *site;
-}
+fixture::Site& Site() { return programsite::Site(); }
 
-std::vector<Form10*> Instances() {
-    std::vector<Form10*> result;
-    for (platform::Form* form : platform::Forms())
-        if (auto* f = dynamic_cast<Form10*>(form)) result.push_back(f);
-    return result;
-}
+std::vector<Form10*> Instances() { return programsite::Form10Instances(); }
 
-void UnloadEverything() {
-    for (Form10* f : Instances()) f->ExitRequested = true;
-    for (platform::Form* form : platform::Forms()) platform::Unload(*form);
-    probe::ProcessEventsFor(50);
-}
+void UnloadEverything() { programsite::UnloadEverything(); }
 
 int Tpp() { return platform::Screen::TwipsPerPixelY(); }
 int ScreenHeight() { return platform::Screen::Height(); }

@@ -19,6 +19,7 @@
 #include "platform/window.h"
 #include "tests/support/browser_probe.h"
 #include "tests/support/fixture_site.h"
+#include "tests/support/program_site.h"
 
 namespace {
 
@@ -26,17 +27,13 @@ using app::Form10;
 using Lines = std::vector<std::string>;
 
 fixture::Site& Site() {
-    static fixture::Site* site = [] {
-        auto* s = new fixture::Site;
-        setenv("ZANTORO_ENTRY_URL", s->Http("/blank.html").c_str(), 1);
-        setenv("ZANTORO_FLAG_URL", s->Http("/flag").c_str(), 1);
-        setenv("ZANTORO_NOTICE_URL", s->Http("/notice.html").c_str(), 1);
-        setenv("ZANTORO_SITE_HOSTS", "127.0.0.1", 1);
+    static fixture::Site& site = [] () -> fixture::Site& {
+        fixture::Site& s = programsite::Site("/blank.html");
         // As the program's start does: certificate errors of the site's hosts are put to the user.
         platform::SetCertificatePromptHosts({"127.0.0.1"});
         return s;
     }();
-    return *site;
+    return site;
 }
 
 // A window of this program that looks like a prompt: a dialog with the given title and one button, a direct
@@ -89,10 +86,7 @@ protected:
     }
     void TearDown() override {
         if (platform::Tracing()) platform::StopTrace();
-        for (platform::Form* form : platform::Forms())
-            if (auto* f = dynamic_cast<Form10*>(form)) f->ExitRequested = true;
-        for (platform::Form* form : platform::Forms()) platform::Unload(*form);
-        probe::ProcessEventsFor(50);
+        programsite::UnloadEverything();
         platform::SetMessageBoxHook(nullptr);
     }
 

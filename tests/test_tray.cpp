@@ -35,6 +35,7 @@
 #include "platform/window.h"
 #include "tests/support/browser_probe.h"
 #include "tests/support/fixture_site.h"
+#include "tests/support/program_site.h"
 
 namespace {
 
@@ -44,27 +45,11 @@ using platform::WindowState;
 constexpr const char* kUpdateUrl = "https://zantoro.test/update?from=tray";
 
 // The program's fixed settings are read once per process: they point at the test's site before anything reads them.
-fixture::Site& Site() {
-    static fixture::Site* site = [] {
-        auto* s = new fixture::Site;
-        setenv("ZANTORO_ENTRY_URL", s->Http("/plain.html").c_str(), 1);
-        setenv("ZANTORO_FLAG_URL", s->Http("/flag").c_str(), 1);
-        setenv("ZANTORO_NOTICE_URL", s->Http("/notice.html").c_str(), 1);
-        setenv("ZANTORO_UPDATE_URL", kUpdateUrl, 1);
-        setenv("ZANTORO_SITE_HOSTS", "127.0.0.1", 1);
-        return s;
-    }();
-    return *site;
-}
+fixture::Site& Site() { return programsite::Site("/plain.html", {{"ZANTORO_UPDATE_URL", kUpdateUrl}}); }
 
 QList<QSystemTrayIcon*> TrayIcons() { return qApp->findChildren<QSystemTrayIcon*>(); }
 
-std::vector<Form10*> Instances() {
-    std::vector<Form10*> result;
-    for (platform::Form* form : platform::Forms())
-        if (auto* f = dynamic_cast<Form10*>(form)) result.push_back(f);
-    return result;
-}
+std::vector<Form10*> Instances() { return programsite::Form10Instances(); }
 
 QWidget* WindowOf(const platform::Form& form) { return platform::WidgetOf(form.hWnd()); }
 
@@ -112,9 +97,7 @@ protected:
     void TearDown() override {
         // As the exit sequence would: the icon goes, then every window.
         if (Module1::TrayData().uFlags != 0) Module1::RemoveTrayIcon();
-        for (Form10* f : Instances()) f->ExitRequested = true;
-        for (platform::Form* form : platform::Forms()) platform::Unload(*form);
-        probe::ProcessEventsFor(50);
+        programsite::UnloadEverything();
     }
 
     Form10& LoadMain() {

@@ -1,0 +1,35 @@
+#include "tests/support/program_site.h"
+
+#include <cstdlib>
+
+#include "tests/support/browser_probe.h"
+
+namespace programsite {
+
+fixture::Site& Site(const std::string& entryPath, const std::vector<std::pair<std::string, std::string>>& extra) {
+    static fixture::Site* site = [&] {
+        auto* s = new fixture::Site;
+        setenv("ZANTORO_ENTRY_URL", s->Http(entryPath).c_str(), 1);
+        setenv("ZANTORO_FLAG_URL", s->Http("/flag").c_str(), 1);
+        setenv("ZANTORO_NOTICE_URL", s->Http("/notice.html").c_str(), 1);
+        setenv("ZANTORO_SITE_HOSTS", "127.0.0.1", 1);
+        for (const auto& [name, value] : extra) setenv(name.c_str(), value.c_str(), 1);
+        return s;
+    }();
+    return *site;
+}
+
+std::vector<app::Form10*> Form10Instances() {
+    std::vector<app::Form10*> result;
+    for (platform::Form* form : platform::Forms())
+        if (auto* f = dynamic_cast<app::Form10*>(form)) result.push_back(f);
+    return result;
+}
+
+void UnloadEverything() {
+    for (app::Form10* f : Form10Instances()) f->ExitRequested = true;
+    for (platform::Form* form : platform::Forms()) platform::Unload(*form);
+    probe::ProcessEventsFor(50);
+}
+
+}  // namespace programsite

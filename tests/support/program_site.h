@@ -1,0 +1,22 @@
+// The fixture site as the program's own site: the program's fixed settings are read once per process, so the first
+// call points them at a new site before anything reads them; every later call returns the same site.
+#pragma once
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "app/form10.h"
+#include "tests/support/fixture_site.h"
+
+namespace programsite {
+
+// entryPath: the site's page that stands for the entry page. extra: further variables, set as given.
+fixture::Site& Site(const std::string& entryPath = "/plain.html",
+                    const std::vector<std::pair<std::string, std::string>>& extra = {});
+
+// Every loaded instance of the main window's form, the main window first.
+std::vector<app::Form10*> Form10Instances();
+// Unloads whatever a test left, the way the exit sequence would, and lets the deferred deletions run.
+void UnloadEverything();
+
+}  // namespace programsite
