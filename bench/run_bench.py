@@ -243,12 +243,13 @@ def run_trim(command, env, log):
     return lines
 
 
-def run_tool(command):
+def run_tool(command, env=None):
     """A helper benchmark's output, or None when it is missing or fails."""
     if not os.access(command[0], os.X_OK):
         return None
     try:
-        result = subprocess.run(command, stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, text=True, timeout=600)
+        result = subprocess.run(command, stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, text=True, timeout=600,
+                                env=env)
     except (OSError, subprocess.TimeoutExpired):
         return None
     return result.stdout if result.returncode == 0 else None
@@ -294,6 +295,11 @@ def main():
 
     # On a quiet machine, before any browser runs.
     station = run_tool([os.path.join(args.build, "bench", "station_code_bench")])
+    # The login fill against the layer's bare keystroke delivery, headless, on its own fixture site.
+    login_env = dict(os.environ, QT_QPA_PLATFORM="offscreen")
+    if os.geteuid() == 0:
+        login_env["QTWEBENGINE_DISABLE_SANDBOX"] = "1"
+    login = run_tool([os.path.join(args.build, "bench", "login_fill_bench"), str(max(7, args.runs))], env=login_env)
 
     site = Site()
     threading.Thread(target=site.serve_forever, daemon=True).start()
@@ -371,7 +377,12 @@ def main():
     if not entry_trims:
         rows.append(("main RSS before / after trim (MiB)", "-", "n/a (trim_rss failed)" if trims is not None
                      else "n/a (not built)", "-", ""))
-    rows.append(("login fill (ms)", "n/a (pending)", "n/a (pending)", "-", "<= 2"))
+    raw_ms, fill_ms = field(login, "raw_ms"), field(login, "fill_ms")
+    if raw_ms is not None and fill_ms is not None:
+        rows.append(("login fill, click to password landed (ms)", fmt(raw_ms, 1) + " raw", fmt(fill_ms, 1),
+                     "%.2f" % (fill_ms / raw_ms) if raw_ms else "-", "<= 2"))
+    else:
+        rows.append(("login fill (ms)", "-", "n/a (login_fill_bench failed)", "-", "<= 2"))
     ns = field(station, "ns_per_name")
     names = field(station, "names")
     rows.append(("GetStationCode, per name (ns)" + (", %d names" % names if names else ""), "-",
