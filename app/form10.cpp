@@ -35,7 +35,10 @@ platform::FormOptions Form10Options() {
     o.border = platform::BorderStyle::Sizable;
     o.windowState = platform::WindowState::Maximized;
     o.backColor = Rgb{224, 224, 224};
-    o.icon = platform::LoadIconImage(":/icons/zantoro-16.png");
+    // The window's own icon is 16 × 16 in 256 colours; the larger ones serve the tray and the desktop.
+    o.icon = platform::LoadIconImage(":/icons/zantoro-16.png",
+                                     {":/icons/zantoro-24.png", ":/icons/zantoro-32.png", ":/icons/zantoro-48.png",
+                                      ":/icons/zantoro-64.png", ":/icons/zantoro-128.png", ":/icons/zantoro-256.png"});
     return o;
 }
 

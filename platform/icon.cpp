@@ -21,11 +21,16 @@ Icons& I() {
 }
 }  // namespace
 
-HICON LoadIconImage(const std::string& path) {
+HICON LoadIconImage(const std::string& path, const std::vector<std::string>& furtherSizes) {
     if (auto it = I().byPath.find(path); it != I().byPath.end()) return it->second;
     const QPixmap pixmap(QString::fromUtf8(path));
     if (pixmap.isNull()) return 0;
-    I().images.emplace_back(pixmap);
+    QIcon icon(pixmap);
+    for (const std::string& further : furtherSizes) {
+        const QPixmap size(QString::fromUtf8(further));
+        if (!size.isNull()) icon.addPixmap(size);
+    }
+    I().images.push_back(icon);
     const auto handle = static_cast<HICON>(I().images.size());
     I().byPath.emplace(path, handle);
     return handle;
