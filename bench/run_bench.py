@@ -338,7 +338,13 @@ def main():
                 if counted:
                     results[kind].append(r)
                 sys.stderr.flush()
-            trims = None if args.only_floor else run_trim([os.path.join(args.build, "bench", "trim_rss")], env, log)
+            # A profile of its own: the last measured start may still be letting go of the shared one.
+            trim_env = dict(env)
+            for name, sub in (("XDG_DATA_HOME", "trim-data"), ("XDG_CACHE_HOME", "trim-cache")):
+                trim_env[name] = os.path.join(scratch, sub)
+                os.makedirs(trim_env[name], mode=0o700, exist_ok=True)
+            trims = None if args.only_floor else run_trim([os.path.join(args.build, "bench", "trim_rss")], trim_env,
+                                                          log)
     finally:
         if wm:
             stop(wm)
