@@ -13,6 +13,7 @@
 #include "platform/registry.h"
 #include "platform/window.h"
 #include "tests/support/browser_probe.h"
+#include "tests/support/recording_proc.h"
 
 namespace {
 
@@ -149,36 +150,18 @@ TEST_F(SizeLimitsTest, TheNewestLoadsLimitsHoldForEveryWindow) {
 
 // --- the layer passes everything else on
 
-struct Seen {
-    platform::HWND hwnd;
-    platform::UINT msg;
-    platform::WPARAM wParam;
-    platform::LPARAM lParam;
-    bool operator==(const Seen&) const = default;
-};
-std::vector<Seen> g_seen;
-platform::WNDPROC g_beneath = nullptr;
-constexpr platform::LRESULT kBeneathResult = -7654321;
-
-// Stands for the procedure the window had before the layer: records and answers with its own value.
-platform::LRESULT Beneath(platform::HWND h, platform::UINT m, platform::WPARAM w, platform::LPARAM l) {
-    g_seen.push_back({h, m, w, l});
-    platform::CallWindowProcA(g_beneath, h, m, w, l);
-    return kBeneathResult;
-}
-
-class PlainForm : public platform::Form {
-public:
-    PlainForm() : platform::Form(platform::FormOptions{}) {}
-};
+using recorder::PlainForm;
+using recorder::Seen;
+std::vector<Seen>& g_seen = recorder::SeenMessages();
+constexpr platform::LRESULT kBeneathResult = recorder::kResult;
 
 TEST_F(SizeLimitsTest, OtherMessagesReachTheEarlierProcedureUnchangedAndTheirResultsComeBack) {
     PlainForm& form = platform::Load<PlainForm>();
     g_seen.clear();
-    g_beneath = platform::SetWindowLongA(form.hWnd(), platform::GWL_WNDPROC, &Beneath);
+    recorder::InstallBeneath(form.hWnd());
     mod_restrictsize::RestrictSize(form);
     ASSERT_EQ(platform::GetWindowProc(form.hWnd()), &mod_restrictsize::SizeLimitWndProc);
-    ASSERT_EQ(mod_restrictsize::PrevSizeLimitProc(), &Beneath);
+    ASSERT_EQ(mod_restrictsize::PrevSizeLimitProc(), &recorder::Record);
 
     // Before the window is first shown, as afterwards.
     const std::vector<Seen> sent = {{form.hWnd(), 0x0401, 0xFFFFFFFFu, -1},

@@ -35,6 +35,7 @@
 #include "platform/window.h"
 #include "tests/support/browser_probe.h"
 #include "tests/support/fixture_site.h"
+#include "tests/support/recording_proc.h"
 #include "tests/support/program_site.h"
 
 namespace {
@@ -212,27 +213,10 @@ TEST_F(TrayTest, RightReleasePopsTheTrayMenuUpAtThePointerAndClosingItChoosesNot
 
 // --- other callbacks and messages pass through the tray layer unchanged
 
-struct Seen {
-    platform::HWND hwnd;
-    platform::UINT msg;
-    platform::WPARAM wParam;
-    platform::LPARAM lParam;
-    bool operator==(const Seen&) const = default;
-};
-std::vector<Seen> g_seen;
-platform::WNDPROC g_beneath = nullptr;
-constexpr platform::LRESULT kBeneathResult = 0x2468ACE;
-
-platform::LRESULT Beneath(platform::HWND h, platform::UINT m, platform::WPARAM w, platform::LPARAM l) {
-    g_seen.push_back({h, m, w, l});
-    platform::CallWindowProcA(g_beneath, h, m, w, l);
-    return kBeneathResult;
-}
-
-class PlainForm : public platform::Form {
-public:
-    PlainForm() : platform::Form(platform::FormOptions{}) {}
-};
+using recorder::PlainForm;
+using recorder::Seen;
+std::vector<Seen>& g_seen = recorder::SeenMessages();
+constexpr platform::LRESULT kBeneathResult = recorder::kResult;
 
 TEST_F(TrayTest, OtherMouseCallbacksAndMessagesReachTheEarlierProcedureUnchanged) {
     Form10& main = LoadMain();
@@ -242,7 +226,7 @@ TEST_F(TrayTest, OtherMouseCallbacksAndMessagesReachTheEarlierProcedureUnchanged
 
     // A window with the same two layers as the main window, over a recording procedure.
     PlainForm& form = platform::Load<PlainForm>();
-    g_beneath = platform::SetWindowLongA(form.hWnd(), platform::GWL_WNDPROC, &Beneath);
+    recorder::InstallBeneath(form.hWnd());
     mod_restrictsize::RestrictSize(form);
     ASSERT_EQ(Module1::HookTray(form.hWnd()), &mod_restrictsize::SizeLimitWndProc);
     g_seen.clear();
