@@ -16,14 +16,9 @@
 #include "account/scramble_password.h"
 #include "platform/codepage.h"
 #include "platform/linefile.h"
+#include "tests/support/account_probe.h"
 #include "tests/support/scratch.h"
 
-namespace account {
-void PrintTo(const AccountValues& v, std::ostream* out) {
-    *out << "[" << v.UserName << "|" << v.UserPassword << "|" << v.FromStation << "|" << v.ToStation << "|"
-         << v.QueryMode << "]";
-}
-}  // namespace account
 
 namespace fs = std::filesystem;
 using account::AccountValues;
@@ -31,16 +26,11 @@ using account::Values;
 
 namespace {
 
-std::string FilePath() { return platform::ResolveWindowsPath(account::kAccountFilePath); }
+using accountprobe::FileBytes;
+using accountprobe::FilePath;
+using accountprobe::WriteFile;
 
-std::string FileBytes() {
-    std::ifstream in(FilePath(), std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-}
 
-void WriteFile(const std::string& bytes) {
-    std::ofstream(FilePath(), std::ios::binary) << bytes;
-}
 
 // Line 2 as it stands on a file for a password.
 std::string Scrambled(const std::string& password) { return platform::ToAnsi(account::ScramblePassword(password)); }

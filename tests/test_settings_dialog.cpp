@@ -22,30 +22,22 @@
 #include "account/station_list.h"
 #include "platform/codepage.h"
 #include "platform/linefile.h"
+#include "tests/support/account_probe.h"
 #include "platform/msgbox.h"
 #include "platform/widget_host.h"
 #include "tests/support/wait_until.h"
 
-namespace account {
-void PrintTo(const AccountValues& v, std::ostream* out) {
-    *out << "[" << v.UserName << "|" << v.UserPassword << "|" << v.FromStation << "|" << v.ToStation << "|"
-         << v.QueryMode << "]";
-}
-}  // namespace account
 
 namespace fs = std::filesystem;
 using account::Form1;
 
 namespace {
 
-std::string FilePath() { return platform::ResolveWindowsPath(account::kAccountFilePath); }
+using accountprobe::FileBytes;
+using accountprobe::FilePath;
+using accountprobe::WriteFile;
 
-std::string FileBytes() {
-    std::ifstream in(FilePath(), std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-}
 
-void WriteFile(const std::string& bytes) { std::ofstream(FilePath(), std::ios::binary) << bytes; }
 
 QWidget* W(const platform::Control& control) { return control.Host().widget; }
 template <class T>
