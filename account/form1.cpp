@@ -2,8 +2,8 @@
 
 #include "account/account_file.h"
 #include "account/station_list.h"
-#include "platform/icon.h"
 #include "platform/msgbox.h"
+#include "resources/program_icon.h"
 
 namespace account {
 
@@ -18,7 +18,7 @@ platform::FormOptions Form1Options() {
     o.border = platform::BorderStyle::FixedSingle;
     o.minButton = false;
     o.maxButton = false;
-    o.icon = platform::LoadIconImage(":/icons/zantoro-16.png");
+    o.icon = ProgramIcon();
     o.centreOnOwner = true;
     return o;
 }

@@ -11,11 +11,11 @@
 #include "notice/flag_check.h"
 #include "notice/form3.h"
 #include "platform/events.h"
-#include "platform/icon.h"
 #include "platform/msgbox.h"
 #include "platform/process.h"
 #include "platform/shell.h"
 #include "platform/window.h"
+#include "resources/program_icon.h"
 
 namespace app {
 
@@ -35,10 +35,7 @@ platform::FormOptions Form10Options() {
     o.border = platform::BorderStyle::Sizable;
     o.windowState = platform::WindowState::Maximized;
     o.backColor = Rgb{224, 224, 224};
-    // The window's own icon is 16 × 16 in 256 colours; the larger ones serve the tray and the desktop.
-    o.icon = platform::LoadIconImage(":/icons/zantoro-16.png",
-                                     {":/icons/zantoro-24.png", ":/icons/zantoro-32.png", ":/icons/zantoro-48.png",
-                                      ":/icons/zantoro-64.png", ":/icons/zantoro-128.png", ":/icons/zantoro-256.png"});
+    o.icon = ProgramIcon();
     return o;
 }
 
