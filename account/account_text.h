@@ -5,10 +5,11 @@
 #include <string>
 #include <string_view>
 
+#include "platform/trim.h"
+
 namespace account {
 
-// Removes leading and trailing spaces (U+0020 only).
-std::string TrimSpaces(std::string_view text);
+using platform::TrimSpaces;
 
 // The print form of a number: " 1 ", " 0 ", "-5 ".
 std::string NumberLine(std::int16_t value);

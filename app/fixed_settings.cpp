@@ -3,6 +3,8 @@
 #include <cstdlib>
 #include <sstream>
 
+#include "platform/trim.h"
+
 namespace app {
 
 namespace {
@@ -20,9 +22,7 @@ std::vector<std::string> SplitHosts(const std::string& list) {
     std::stringstream stream(list);
     std::string host;
     while (std::getline(stream, host, ',')) {
-        const auto first = host.find_first_not_of(' ');
-        const auto last = host.find_last_not_of(' ');
-        if (first != std::string::npos) hosts.push_back(host.substr(first, last - first + 1));
+        if (std::string trimmed = platform::TrimSpaces(host); !trimmed.empty()) hosts.push_back(std::move(trimmed));
     }
     return hosts;
 }

@@ -7,6 +7,7 @@
 #include "platform/error.h"
 #include "platform/events.h"
 #include "platform/keys.h"
+#include "platform/trim.h"
 
 namespace automation {
 
@@ -21,12 +22,6 @@ std::int16_t Count(const std::string& value) {
     return static_cast<std::int16_t>(units);
 }
 
-std::string TrimSpaces(const std::string& text) {
-    const std::size_t first = text.find_first_not_of(' ');
-    if (first == std::string::npos) return {};
-    return text.substr(first, text.find_last_not_of(' ') - first + 1);
-}
-
 void Send(const std::string& notation) { platform::SendKeys(notation, platform::KeyText::Notation); }
 void Type(const std::string& value) { platform::SendKeys(value, platform::KeyText::Literal); }
 
@@ -39,7 +34,7 @@ LoginFillResult LoginFill(platform::HWND pageWindow, const platform::WebBrowser&
         const account::AccountValues& values = account::Values();
         const std::int16_t nameCount = Count(values.UserName);
         const std::int16_t passwordCount = Count(values.UserPassword);
-        if (TrimSpaces(values.UserName).empty() || TrimSpaces(values.UserPassword).empty())
+        if (platform::TrimSpaces(values.UserName).empty() || platform::TrimSpaces(values.UserPassword).empty())
             return {LoginFillResult::Outcome::NeedsAccount, {}};
         // The keys land in whatever the page browser shows: the password goes to the ticketing site only.
         if (!onSite()) return {LoginFillResult::Outcome::Failed, kNotOnSite};

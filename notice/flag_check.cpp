@@ -1,23 +1,16 @@
 #include "notice/flag_check.h"
 
 #include "notice/form3.h"
+#include "platform/trim.h"
 
 namespace notice {
-
-namespace {
-// Only U+0020 counts: a tab or a line break around the "1" makes it another answer.
-std::string TrimSpaces(const std::string& text) {
-    const std::size_t first = text.find_first_not_of(' ');
-    if (first == std::string::npos) return {};
-    return text.substr(first, text.find_last_not_of(' ') - first + 1);
-}
-}  // namespace
 
 std::string FlagAfterDocument(const std::string& noticeFlag, const std::string& documentUrl, const std::string& flagUrl,
                               const std::optional<std::string>& bodyText) {
     if (documentUrl != flagUrl) return noticeFlag;
     if (!bodyText) return noticeFlag;
-    if (TrimSpaces(*bodyText) == "1") return "1";
+    // Only U+0020 counts: a tab or a line break around the "1" makes it another answer.
+    if (platform::TrimSpaces(*bodyText) == "1") return "1";
     return noticeFlag;
 }
 
