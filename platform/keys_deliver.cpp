@@ -42,7 +42,9 @@ Qt::Key QtKey(NamedKey key) {
         case NamedKey::Tab: return Qt::Key_Tab;
         case NamedKey::Enter: return Qt::Key_Return;
         case NamedKey::Down: return Qt::Key_Down;
+        case NamedKey::Up: return Qt::Key_Up;
         case NamedKey::Right: return Qt::Key_Right;
+        case NamedKey::End: return Qt::Key_End;
         case NamedKey::Backspace: return Qt::Key_Backspace;
     }
     return Qt::Key_unknown;
@@ -55,7 +57,9 @@ QString TextOfKey(NamedKey key) {
         case NamedKey::Enter: return QStringLiteral("\r");
         case NamedKey::Backspace: return QStringLiteral("\b");
         case NamedKey::Down:
-        case NamedKey::Right: return {};
+        case NamedKey::Up:
+        case NamedKey::Right:
+        case NamedKey::End: return {};
     }
     return {};
 }
