@@ -2,6 +2,7 @@
 // events, raised on the UI thread from the page's signals.
 #include "platform/browser.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QStandardPaths>
 #include <QVBoxLayout>
@@ -212,6 +213,18 @@ bool WebBrowser::RegisterAsBrowser() const { return d_->registerAsBrowser; }
 void WebBrowser::SetRegisterAsBrowser(bool value) { d_->registerAsBrowser = value; }
 
 std::optional<std::string> WebBrowser::DocumentBodyText() const { return d_->bodyText; }
+
+bool WebBrowser::CertificateErrorAccepted() const {
+    return CertificateAcceptedFor(d_->profile.get(), d_->page->url());
+}
+
+bool WebBrowser::HasKeyboardFocus() const {
+    QWidget* focus = QApplication::focusWidget();
+    if (!focus || !d_->view) return false;
+    QWidget* input = d_->view->focusProxy();
+    while (focus->focusProxy()) focus = focus->focusProxy();
+    return input && focus == input && focus->window()->isActiveWindow();
+}
 
 QWebEnginePage* PageOf(const WebBrowser& browser) { return browser.Internals().page; }
 

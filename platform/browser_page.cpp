@@ -4,6 +4,7 @@
 #include <QHostAddress>
 #include <QRandomGenerator>
 #include <QSslCertificate>
+#include <QWebEngineProfile>
 #include <QWebEngineScript>
 #include <QWebEngineScriptCollection>
 
@@ -45,7 +46,27 @@ QString CertificateKey(const QWebEngineCertificateError& error) {
     return key;
 }
 
+// Kept on the profile itself, so that it lives and dies with the exceptions the browser keeps there.
+constexpr const char* kAcceptedProperty = "zantoroAcceptedCertificateHosts";
+
+QString HostPort(const QUrl& url) {
+    return NormalHost(url.host()) + u':' + QString::number(url.port(url.scheme() == u"http" ? 80 : 443));
+}
+
+void RecordAccepted(QWebEngineProfile* profile, const QUrl& url) {
+    if (!profile) return;
+    QStringList accepted = profile->property(kAcceptedProperty).toStringList();
+    const QString key = HostPort(url);
+    if (!accepted.contains(key)) accepted.push_back(key);
+    profile->setProperty(kAcceptedProperty, accepted);
+}
+
 }  // namespace
+
+bool CertificateAcceptedFor(const QWebEngineProfile* profile, const QUrl& url) {
+    if (!profile || url.host().isEmpty()) return false;
+    return profile->property(kAcceptedProperty).toStringList().contains(HostPort(url));
+}
 
 void SetCertificatePromptHosts(const std::vector<std::string>& hosts) { PromptHosts() = hosts; }
 
@@ -148,10 +169,12 @@ void BrowserPage::DecideCertificate(const QString& key, bool accept) {
     std::vector<QWebEngineCertificateError> errors = std::move(it->second.errors);
     certificates_.erase(it);
     for (QWebEngineCertificateError& error : errors) {
-        if (accept)
+        if (accept) {
+            RecordAccepted(profile(), error.url());
             error.acceptCertificate();
-        else
+        } else {
             error.rejectCertificate();
+        }
     }
 }
 

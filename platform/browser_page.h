@@ -28,6 +28,10 @@ bool LeavesSecurePage(const QUrl& current, const QUrl& target, QWebEnginePage::N
 // Pure: the frame address in a console message of the frame script, when it carries this page's nonce.
 std::optional<QUrl> FrameReport(const QString& message, const QString& nonce);
 
+// Whether a certificate error for url's host and port was accepted in this profile: the browser keeps such an
+// exception for the profile's life and asks no more.
+bool CertificateAcceptedFor(const QWebEngineProfile* profile, const QUrl& url);
+
 class BrowserPage : public QWebEnginePage {
 public:
     BrowserPage(QWebEngineProfile* profile, QObject* parent);

@@ -10,14 +10,21 @@
 #include <QPointer>
 #include <QWidget>
 
+#include <memory>
 #include <string>
 
 #include "platform/keys.h"
+#include "platform/registry.h"
 #include "platform/trace.h"
 
 namespace platform {
 
 namespace {
+
+struct ChannelState {
+    HWND window = 0;
+    bool broken = false;
+};
 
 class PostedKey : public QEvent {
 public:
@@ -25,8 +32,10 @@ public:
         static const auto type = static_cast<QEvent::Type>(QEvent::registerEventType());
         return type;
     }
-    explicit PostedKey(KeyAction action) : QEvent(Kind()), action(action) {}
+    PostedKey(KeyAction action, std::shared_ptr<ChannelState> channel)
+        : QEvent(Kind()), action(action), channel(std::move(channel)) {}
     KeyAction action;
+    std::shared_ptr<ChannelState> channel;  // null: to whatever holds the focus
 };
 
 // The widget that really takes the keys: a web view hands its input to its focus proxy, which it creates at
@@ -74,9 +83,21 @@ void Press(QWidget* target, int key, const QString& text) {
     QCoreApplication::sendEvent(target, &release);
 }
 
-void Deliver(const KeyAction& action) {
+void Deliver(const KeyAction& action, ChannelState* channel) {
     QWidget* target = KeyTarget();
-    if (!target) return;  // no window of this program has the focus: the keys are dropped, never sent elsewhere
+    if (!target) {
+        if (channel) channel->broken = true;
+        return;  // no window of this program has the focus: the keys are dropped, never sent elsewhere
+    }
+    if (channel) {
+        if (channel->broken) return;
+        QWidget* wanted = WidgetOf(channel->window);
+        while (wanted && wanted->focusProxy()) wanted = wanted->focusProxy();
+        if (target != wanted) {
+            channel->broken = true;
+            return;
+        }
+    }
     if (action.kind == KeyAction::Kind::Key) {
         Press(target, QtKey(action.key), TextOfKey(action.key));
         return;
@@ -107,7 +128,8 @@ class KeyQueue : public QObject {
 public:
     bool event(QEvent* event) override {
         if (event->type() != PostedKey::Kind()) return QObject::event(event);
-        Deliver(static_cast<PostedKey*>(event)->action);
+        auto* key = static_cast<PostedKey*>(event);
+        Deliver(key->action, key->channel.get());
         return true;
     }
 };
@@ -117,12 +139,28 @@ KeyQueue& Queue() {
     return *queue;
 }
 
+void Post(std::string_view text, KeyText how, const std::shared_ptr<ChannelState>& channel) {
+    const std::vector<KeyAction> actions = how == KeyText::Notation ? ParseKeys(text) : LiteralKeys(text);
+    if (Tracing()) {
+        switch (how) {
+            case KeyText::Notation: TraceLine("keys " + std::string(text)); break;
+            case KeyText::Literal: TraceLine("text " + std::string(text)); break;
+            case KeyText::Secret: TraceLine("secret " + std::to_string(actions.size())); break;
+        }
+    }
+    for (const KeyAction& action : actions) QCoreApplication::postEvent(&Queue(), new PostedKey(action, channel));
+}
+
 }  // namespace
 
-void SendKeys(std::string_view text, KeyText how) {
-    if (Tracing()) TraceLine((how == KeyText::Notation ? "keys " : "text ") + std::string(text));
-    const std::vector<KeyAction> actions = how == KeyText::Notation ? ParseKeys(text) : LiteralKeys(text);
-    for (const KeyAction& action : actions) QCoreApplication::postEvent(&Queue(), new PostedKey(action));
-}
+void SendKeys(std::string_view text, KeyText how) { Post(text, how, nullptr); }
+
+struct KeyChannel::State : ChannelState {};
+
+KeyChannel::KeyChannel(HWND window) : state_(std::make_shared<State>()) { state_->window = window; }
+
+void KeyChannel::Send(std::string_view text, KeyText how) { Post(text, how, state_); }
+
+bool KeyChannel::Broken() const { return state_->broken; }
 
 }  // namespace platform
