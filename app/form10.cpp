@@ -196,7 +196,10 @@ void Form10::Command31_Click() {
     if (!error.empty()) platform::MsgBox(error);
 }
 
-void Form10::Command32_Click() { automation::QueryFill(PageWindow, WebBrowser1); }
+void Form10::Command32_Click() {
+    const std::string message = automation::QueryFill(PageWindow, WebBrowser1);
+    if (!message.empty()) platform::MsgBox(message);
+}
 
 void Form10::Timer1_Timer() { automation::WatcherStep(automation::PromptWatch::SecurityInformation, Timer1, Timer2); }
 

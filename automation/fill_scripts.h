@@ -24,10 +24,13 @@ struct LoginFillResult {
 LoginFillResult LoginFill(platform::HWND pageWindow, const platform::WebBrowser& pageBrowser,
                           const std::vector<std::string>& siteHosts);
 
+// The fixed station route: the page click, two Tabs, each station code followed by Enter.
 void FillQueryStations(platform::HWND pageWindow);
 void FillQueryFixed(platform::WebBrowser& pageBrowser);
-// The query fill: the station script when QueryMode is 1, the fixed one otherwise, then the working-set trim.
-// An error ends it silently.
-void QueryFill(platform::HWND pageWindow, platform::WebBrowser& pageBrowser);
+// The query fill: when QueryMode is 1 the aimed station fill, or the fixed station route on a page without the
+// station boxes; the fixed script otherwise; then the working-set trim. Returns what to tell the user: the
+// stations the page's list lacks, or why the aimed fill stopped; empty when all went well. An error of the
+// fixed scripts ends it silently.
+std::string QueryFill(platform::HWND pageWindow, platform::WebBrowser& pageBrowser);
 
 }  // namespace automation

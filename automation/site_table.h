@@ -28,6 +28,10 @@ struct QueryPage {
     std::string_view listItem;       // one station line, inside listBox
     std::string_view listHighlight;  // the highlighted line (matched against listItem's elements)
     int linesPerPage;
+    // The head's words around the typed text: the text matched (按"BJ"检索：), or nothing did (无法匹配:SHQ).
+    std::string_view headMatchedBefore;
+    std::string_view headMatchedAfter;
+    std::string_view headNoMatchBefore;
 };
 
 struct SiteTable {
@@ -45,12 +49,14 @@ inline constexpr SiteTable kSite = {
               .fromCode = "#fromStation",
               .toText = "#toStationText",
               .toCode = "#toStation",
-              // The suggestion list's selectors come with the station fill.
-              .listBox = "",
-              .listHead = "",
-              .listItem = "",
-              .listHighlight = "",
-              .linesPerPage = 6},
+              .listBox = "#suggest",
+              .listHead = "#suggest .suggest-head",
+              .listItem = ".suggest-name",
+              .listHighlight = ".active .suggest-name",
+              .linesPerPage = 6,
+              .headMatchedBefore = "按\"",
+              .headMatchedAfter = "\"检索：",
+              .headNoMatchBefore = "无法匹配:"},
 };
 
 }  // namespace automation

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "automation/module11.h"
+#include "automation/site_table.h"
 #include "platform/codepage.h"
 
 namespace automation {
@@ -43,8 +44,9 @@ std::vector<std::string> StationTexts(const std::string& name) {
 }
 
 ListHead ReadListHead(const std::string& head, const std::string& typed) {
-    if (head == "按\"" + typed + "\"检索：") return ListHead::Found;
-    if (head == "无法匹配:" + typed) return ListHead::NoMatch;
+    const QueryPage& page = kSite.query;
+    if (head == std::string(page.headMatchedBefore) + typed + std::string(page.headMatchedAfter)) return ListHead::Found;
+    if (head == std::string(page.headNoMatchBefore) + typed) return ListHead::NoMatch;
     return ListHead::Stale;
 }
 

@@ -230,6 +230,7 @@ TEST_F(FillScripts, LoginFillStopsBeforeThePasswordWhenThePageLeftTheSiteDuringT
     EXPECT_EQ(Eval("document.getElementById('password').value"), "");
 }
 
+// On a page without the station boxes, after one look for them, the fixed route runs.
 TEST_F(FillScripts, StationScriptClicksTabsAndTypesBothCodesWithoutYielding) {
     const struct {
         const char* from;
@@ -245,7 +246,7 @@ TEST_F(FillScripts, StationScriptClicksTabsAndTypesBothCodesWithoutYielding) {
         account::Values().QueryMode = 1;
         account::Values().FromStation = c.from;
         account::Values().ToStation = c.to;
-        Lines expected = {Post(513, 1), Post(514, 0), "keys {Tab}", "keys {Tab}"};
+        Lines expected = {"look element #fromStationText", Post(513, 1), Post(514, 0), "keys {Tab}", "keys {Tab}"};
         expected.insert(expected.end(), c.between.begin(), c.between.end());
         EXPECT_EQ(Record(&Form10::Command32_Click), expected);
     }
