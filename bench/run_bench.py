@@ -300,6 +300,7 @@ def main():
     if os.geteuid() == 0:
         login_env["QTWEBENGINE_DISABLE_SANDBOX"] = "1"
     login = run_tool([os.path.join(args.build, "bench", "login_fill_bench"), str(max(7, args.runs))], env=login_env)
+    stations = run_tool([os.path.join(args.build, "bench", "station_fill_bench"), str(max(7, args.runs))], env=login_env)
 
     site = Site()
     threading.Thread(target=site.serve_forever, daemon=True).start()
@@ -389,6 +390,12 @@ def main():
                      "%.2f" % (fill_ms / raw_ms) if raw_ms else "-", "<= 2"))
     else:
         rows.append(("login fill (ms)", "-", "n/a (login_fill_bench failed)", "-", "<= 2"))
+    station_ms, station_max = field(stations, "median_ms"), field(stations, "max_ms")
+    if station_ms is not None:
+        rows.append(("station fill, press to both confirmed, %s stations (ms)" % fmt(field(stations, "stations")),
+                     "-", "%s (max %s)" % (fmt(station_ms, 1), fmt(station_max, 1)), "-", "< 1000"))
+    else:
+        rows.append(("station fill (ms)", "-", "n/a (station_fill_bench failed)", "-", "< 1000"))
     ns = field(station, "ns_per_name")
     names = field(station, "names")
     rows.append(("GetStationCode, per name (ns)" + (", %d names" % names if names else ""), "-",
