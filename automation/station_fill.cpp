@@ -52,6 +52,8 @@ public:
     bool Fill(const Box& box, const std::string& name) {
         ClickInto(box);
         for (const std::string& text : StationTexts(name)) {
+            // The page's own script may have moved the focus: the keys would land elsewhere.
+            if (!Focused(box)) throw Stop{std::string("填写时网页把光标移出了") + box.label + "，没有填完，请检查车站。"};
             Erase(box);
             Send(text, platform::KeyText::Literal);
             if (!ListFollowed(text)) continue;

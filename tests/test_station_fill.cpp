@@ -98,8 +98,8 @@ protected:
         account::Values() = {};
     }
 
-    void OpenQueryPage() {
-        const std::string url = programsite::Site().Http("/otn/leftTicket/init.html");
+    void OpenQueryPage(const std::string& query = {}) {
+        const std::string url = programsite::Site().Http("/otn/leftTicket/init.html" + query);
         main->WebBrowser1.Navigate(url);
         ASSERT_TRUE(probe::WaitForLoad(main->WebBrowser1, url));
     }
@@ -207,6 +207,16 @@ TEST_F(StationFill, AStationTheListLacksLeavesItsBoxEmptyAndIsNamed) {
         EXPECT_EQ(std::count(keys.begin(), keys.end(), "keys {Enter}"), static_cast<long>(2 - c.missing.size()))
             << ::testing::PrintToString(keys);
     }
+}
+
+TEST_F(StationFill, ABoxThatTakesNoClickStopsTheFillBeforeAnyKey) {
+    OpenQueryPage("?cover");
+    EXPECT_EQ(Press("北京", "上海虹桥"), "简拼/全拼/汉字/ → 简拼/全拼/汉字/");
+    EXPECT_EQ(Keys(), std::vector<std::string>{});
+    // The click was tried twice, then the fill said what it did not find.
+    EXPECT_EQ(std::count_if(trace.begin(), trace.end(), [](const std::string& l) { return l.rfind("post ", 0) == 0; }), 4);
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_NE(boxes[0].find("出发站"), std::string::npos) << boxes[0];
 }
 
 }  // namespace
