@@ -1,19 +1,33 @@
+// The login fill: a look at the page finds the two fields, a posted click into each puts the focus there, and
+// the keys follow only once the focus is checked. Where no field is found the old route of a click and Tabs
+// still runs, with the same checks. The account's values never reach a message or a trace.
 #include <cstdint>
+#include <optional>
 #include <string>
 
 #include "account/account_values.h"
 #include "automation/fill_scripts.h"
+#include "automation/login_checks.h"
+#include "automation/site_table.h"
 #include "platform/codepage.h"
 #include "platform/error.h"
 #include "platform/events.h"
 #include "platform/keys.h"
+#include "platform/page_query.h"
 #include "platform/trim.h"
+#include "platform/window.h"
 
 namespace automation {
 
 namespace {
 
 constexpr const char* kNotOnSite = "当前页面不属于售票网站，为保护您的密码，没有填写。";
+
+// How long a click's focus and the typed keys may take to show in the page's answers.
+constexpr int kSettleMs = 500;
+constexpr unsigned kPollMs = 20;
+// A page still loading when the button was pressed gets this long to finish.
+constexpr int kLoadWaitMs = 10000;
 
 // A value's length as the 16-bit count the erase keys use; longer values are an overflow, as any 16-bit count.
 std::int16_t Count(const std::string& value) {
@@ -22,39 +36,213 @@ std::int16_t Count(const std::string& value) {
     return static_cast<std::int16_t>(units);
 }
 
-void Send(const std::string& notation) { platform::SendKeys(notation, platform::KeyText::Notation); }
-void Type(const std::string& value) { platform::SendKeys(value, platform::KeyText::Literal); }
+// A stop with a message for the user; never carries a value of the account.
+struct Stop {
+    std::string message;
+};
+
+// One of the two fields: found by the site's selector, or by where an earlier look saw it.
+struct Field {
+    std::string selector;
+    platform::PageElement seen;
+};
+
+class LoginRun {
+public:
+    LoginRun(platform::HWND pageWindow, const platform::WebBrowser& browser, const std::vector<std::string>& hosts)
+        : pageWindow_(pageWindow), browser_(browser), hosts_(hosts), keys_(pageWindow) {}
+
+    void Run(const account::AccountValues& values, std::int16_t nameCount, std::int16_t passwordCount) {
+        std::optional<std::pair<Field, Field>> fields = FindFields();
+        if (fields) {
+            Aimed(fields->first, values.UserName, nameCount, false);
+            Aimed(fields->second, values.UserPassword, passwordCount, true);
+            keys_.Send("{Tab}");
+            platform::DoEvents();
+            ReadBack(fields->first, fields->second, values);
+        } else {
+            Fixed(values, nameCount, passwordCount);
+        }
+    }
+
+private:
+    // The site's ids first, then the generic rule; nothing when neither finds both fields.
+    std::optional<std::pair<Field, Field>> FindFields() {
+        Field user{std::string(kSite.login.userName), platform::QueryElement(browser_, kSite.login.userName)};
+        Field password{std::string(kSite.login.password), platform::QueryElement(browser_, kSite.login.password)};
+        if (user.seen.found && password.seen.found) {
+            AwaitSettledLoginPage();
+            user.seen = platform::QueryElement(browser_, user.selector);
+            password.seen = platform::QueryElement(browser_, password.selector);
+            return std::pair{user, password};
+        }
+        const std::vector<platform::PageElement> all = platform::QueryElements(browser_, kSite.login.anyField);
+        const LoginTargets targets = GenericLoginTargets(all);
+        if (!targets.userName || !targets.password) return std::nullopt;
+        return std::pair{Field{{}, all[*targets.userName]}, Field{{}, all[*targets.password]}};
+    }
+
+    // The site's page empties its fields at load and takes the focus to its login box a little later: a fill
+    // pressed before then waits for both, so that neither undoes it.
+    void AwaitSettledLoginPage() {
+        const double settled = kSite.login.focusMoveMs + 100.0;
+        for (int waited = 0; waited < kLoadWaitMs; waited += 50) {
+            const platform::PageFocus focus = platform::QueryFocus(browser_);
+            if (focus.sinceLoadMs >= settled) return;
+            const double left = focus.sinceLoadMs > 0 ? settled - focus.sinceLoadMs : 50.0;
+            platform::DoEventsFor(static_cast<unsigned>(std::min(50.0, std::max(1.0, left))));
+        }
+    }
+
+    platform::PageElement Look(const Field& field) {
+        if (!field.selector.empty()) return platform::QueryElement(browser_, field.selector);
+        return platform::QueryElementAt(browser_, field.seen.rect.CentreX(), field.seen.rect.CentreY());
+    }
+
+    GuardFacts Facts(const platform::PageFocus& focus) const {
+        return {focus, browser_.LocationURL(), browser_.HasKeyboardFocus(), browser_.CertificateErrorAccepted()};
+    }
+
+    // Polls until the focus is in the element, for a while; the last look either way.
+    platform::PageFocus AwaitFocusOn(const platform::PageElement& element) {
+        platform::PageFocus focus = platform::QueryFocus(browser_);
+        for (int waited = 0; !SameElement(focus.element, element) && waited < kSettleMs; waited += kPollMs) {
+            platform::DoEventsFor(kPollMs);
+            focus = platform::QueryFocus(browser_);
+        }
+        return focus;
+    }
+
+    void Click(int x, int y) {
+        const platform::LPARAM point = platform::MAKELPARAM(x, y);
+        platform::PostMessageA(pageWindow_, platform::WM_LBUTTONDOWN, platform::MK_LBUTTON, point);
+        platform::PostMessageA(pageWindow_, platform::WM_LBUTTONUP, 0, point);
+    }
+
+    void Erase(std::int16_t count) {
+        keys_.Send("{RIGHT " + std::to_string(count) + "}");
+        keys_.Send("{BACKSPACE " + std::to_string(count) + "}");
+    }
+
+    void CheckChannel(bool password) {
+        if (keys_.Broken()) throw Stop{RefusalMessage(Refusal::FocusElsewhere, password)};
+    }
+
+    // Click into the field, check the focus (a second click when it is not there), then the keys.
+    void Aimed(Field& field, const std::string& value, std::int16_t count, bool password) {
+        const char* name = password ? "密码输入框" : "用户名输入框";
+        std::optional<platform::PageFocus> focused;
+        for (int attempt = 0; attempt < 2 && !focused; ++attempt) {
+            field.seen = Look(field);
+            if (!field.seen.found || !field.seen.visible || field.seen.rect.Empty())
+                throw Stop{std::string("网页上没有找到") + name + "，没有填写" + (password ? "密码。" : "用户名和密码。")};
+            const int x = field.seen.rect.CentreX(), y = field.seen.rect.CentreY();
+            // Whatever covers the field's centre would take the click, and the keys after it.
+            if (!SameElement(platform::QueryElementAt(browser_, x, y), field.seen)) {
+                platform::DoEventsFor(100);
+                continue;
+            }
+            Click(x, y);
+            platform::DoEvents();
+            const platform::PageFocus focus = AwaitFocusOn(field.seen);
+            if (SameElement(focus.element, field.seen)) focused = focus;
+        }
+        if (!focused) {
+            // Where the focus went decides the message: into another site's frame, or just not into the field.
+            const platform::PageFocus focus = platform::QueryFocus(browser_);
+            const Refusal refusal = password ? CheckPasswordTarget(Facts(focus), hosts_) : CheckUserNameTarget(Facts(focus), hosts_);
+            if (refusal == Refusal::OtherOrigin || refusal == Refusal::FocusElsewhere)
+                throw Stop{RefusalMessage(refusal, password)};
+            throw Stop{std::string(name) + "没有取得输入焦点（可能被其他内容遮挡），没有填写" + (password ? "密码。" : "用户名和密码。")};
+        }
+        Guard(*focused, password);
+        Erase(count);
+        keys_.Send(value, password ? platform::KeyText::Secret : platform::KeyText::Literal);
+        platform::DoEvents();
+        CheckChannel(password);
+    }
+
+    void Guard(const platform::PageFocus& focus, bool password) {
+        const GuardFacts facts = Facts(focus);
+        const Refusal refusal = password ? CheckPasswordTarget(facts, hosts_) : CheckUserNameTarget(facts, hosts_);
+        if (refusal != Refusal::None) throw Stop{RefusalMessage(refusal, password)};
+        if (!OnSiteHosts(browser_.LocationURL(), hosts_)) throw Stop{kNotOnSite};
+    }
+
+    // The click and the Tabs of old, for pages where no field is found: each value only where the focus allows.
+    void Fixed(const account::AccountValues& values, std::int16_t nameCount, std::int16_t passwordCount) {
+        PageClick(pageWindow_);
+        keys_.Send("{Tab}");
+        keys_.Send("{Tab}");
+        platform::DoEvents();
+        CheckChannel(false);
+        const platform::PageFocus nameFocus = AwaitSettledFocus();
+        Guard(nameFocus, false);
+        Erase(nameCount);
+        keys_.Send(values.UserName, platform::KeyText::Literal);
+        platform::DoEvents();
+        CheckChannel(false);
+        keys_.Send("{Tab}");
+        platform::DoEvents();
+        CheckChannel(true);
+        const platform::PageFocus passwordFocus = AwaitSettledFocus(nameFocus.element);
+        Guard(passwordFocus, true);
+        Erase(passwordCount);
+        keys_.Send(values.UserPassword, platform::KeyText::Secret);
+        platform::DoEvents();
+        CheckChannel(true);
+        keys_.Send("{Tab}");
+        platform::DoEvents();
+        ReadBack(Field{{}, nameFocus.element}, Field{{}, passwordFocus.element}, values);
+    }
+
+    // The focus once the keys sent so far have shown in the page: it has left `from`, or a while has passed.
+    platform::PageFocus AwaitSettledFocus(const platform::PageElement& from = {}) {
+        platform::PageFocus focus = platform::QueryFocus(browser_);
+        for (int waited = 0; waited < kSettleMs && (SameElement(focus.element, from) || !focus.element.found);
+             waited += kPollMs) {
+            platform::DoEventsFor(kPollMs);
+            focus = platform::QueryFocus(browser_);
+        }
+        return focus;
+    }
+
+    // What the fields hold now: the user name as typed, the password only by its length.
+    void ReadBack(const Field& user, const Field& password, const account::AccountValues& values) {
+        const int wantLength = static_cast<int>(platform::ToUtf16(values.UserPassword).size());
+        bool nameOk = false, passwordOk = false;
+        for (int waited = 0;; waited += kPollMs) {
+            nameOk = Look(user).value == values.UserName;
+            passwordOk = Look(password).valueLength == wantLength;
+            if ((nameOk && passwordOk) || waited >= kSettleMs) break;
+            platform::DoEventsFor(kPollMs);
+        }
+        if (!nameOk) throw Stop{"用户名输入框中的内容与保存的用户名不同，请检查后再登录。"};
+        if (!passwordOk) throw Stop{"密码输入框中的字数与保存的密码不同，请检查后再登录。"};
+    }
+
+    platform::HWND pageWindow_;
+    const platform::WebBrowser& browser_;
+    const std::vector<std::string>& hosts_;
+    platform::KeyChannel keys_;
+};
 
 }  // namespace
 
 LoginFillResult LoginFill(platform::HWND pageWindow, const platform::WebBrowser& pageBrowser,
                           const std::vector<std::string>& siteHosts) {
-    const auto onSite = [&] { return OnSiteHosts(pageBrowser.LocationURL(), siteHosts); };
     try {
         const account::AccountValues& values = account::Values();
         const std::int16_t nameCount = Count(values.UserName);
         const std::int16_t passwordCount = Count(values.UserPassword);
         if (platform::TrimSpaces(values.UserName).empty() || platform::TrimSpaces(values.UserPassword).empty())
             return {LoginFillResult::Outcome::NeedsAccount, {}};
-        // The keys land in whatever the page browser shows: the password goes to the ticketing site only.
-        if (!onSite()) return {LoginFillResult::Outcome::Failed, kNotOnSite};
-
-        PageClick(pageWindow);
-        Send("{Tab}");
-        Send("{Tab}");
-        Send("{RIGHT " + std::to_string(nameCount) + "}");
-        Send("{BACKSPACE " + std::to_string(nameCount) + "}");
-        Type(values.UserName);
-        platform::DoEvents();
-        // The yield let the page go on; it may have left the site meanwhile.
-        if (!onSite()) return {LoginFillResult::Outcome::Failed, kNotOnSite};
-        Send("{Tab}");
-        Send("{RIGHT " + std::to_string(passwordCount) + "}");
-        Send("{BACKSPACE " + std::to_string(passwordCount) + "}");
-        Type(values.UserPassword);
-        platform::DoEvents();
-        Send("{Tab}");
+        // The keys land in whatever the page browser shows: the account goes to the ticketing site only.
+        if (!OnSiteHosts(pageBrowser.LocationURL(), siteHosts)) return {LoginFillResult::Outcome::Failed, kNotOnSite};
+        LoginRun(pageWindow, pageBrowser, siteHosts).Run(values, nameCount, passwordCount);
         return {LoginFillResult::Outcome::Typed, {}};
+    } catch (const Stop& stop) {
+        return {LoginFillResult::Outcome::Failed, stop.message};
     } catch (const platform::Error& error) {
         return {LoginFillResult::Outcome::Failed, error.Description()};
     } catch (const std::exception& error) {
