@@ -133,6 +133,8 @@ private:
         const char* name = password ? "密码输入框" : "用户名输入框";
         std::optional<platform::PageFocus> focused;
         for (int attempt = 0; attempt < 2 && !focused; ++attempt) {
+            // The page may have gone elsewhere while the fill waited: no click into another site's page.
+            if (!OnSiteHosts(browser_.LocationURL(), hosts_)) throw Stop{kNotOnSite};
             field.seen = Look(field);
             if (!field.seen.found || !field.seen.visible || field.seen.rect.Empty())
                 throw Stop{std::string("网页上没有找到") + name + "，没有填写" + (password ? "密码。" : "用户名和密码。")};
@@ -163,10 +165,10 @@ private:
     }
 
     void Guard(const platform::PageFocus& focus, bool password) {
+        if (!OnSiteHosts(browser_.LocationURL(), hosts_)) throw Stop{kNotOnSite};
         const GuardFacts facts = Facts(focus);
         const Refusal refusal = password ? CheckPasswordTarget(facts, hosts_) : CheckUserNameTarget(facts, hosts_);
         if (refusal != Refusal::None) throw Stop{RefusalMessage(refusal, password)};
-        if (!OnSiteHosts(browser_.LocationURL(), hosts_)) throw Stop{kNotOnSite};
     }
 
     // The click and the Tabs of old, for pages where no field is found: each value only where the focus allows.

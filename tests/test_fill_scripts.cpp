@@ -38,7 +38,8 @@ account::Form1* OpenSettingsDialog() {
 Lines PostsAndKeys(const Lines& trace) {
     Lines result;
     std::copy_if(trace.begin(), trace.end(), std::back_inserter(result), [](const std::string& line) {
-        return line.rfind("post ", 0) == 0 || line.rfind("keys ", 0) == 0 || line.rfind("text ", 0) == 0;
+        return line.rfind("post ", 0) == 0 || line.rfind("keys ", 0) == 0 || line.rfind("text ", 0) == 0 ||
+               line.rfind("secret ", 0) == 0;
     });
     return result;
 }
@@ -107,8 +108,7 @@ protected:
     bool dialogModal = false;
 };
 
-TEST_F(FillScripts, LoginFillSendsTheTextsAndYieldsInOrder) {
-    Open(Site().Http("/blank.html"));
+TEST_F(FillScripts, LoginFillSendsTheTextsInOrderOnAPageShapedForTheClickAndTheTabs) {
     const struct {
         const char* user;
         const char* password;
@@ -121,9 +121,12 @@ TEST_F(FillScripts, LoginFillSendsTheTextsAndYieldsInOrder) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.user);
+        // The login form in a frame of the page's own origin: the look finds no field, the old route runs.
+        Open(Site().Http("/framed-login.html"));
         account::Values().UserName = c.user;
         account::Values().UserPassword = c.password;
         const Lines trace = Record(&Form10::Command31_Click);
+        // The password shows in the recording by its length alone.
         const Lines expected = {Post(513, 1),
                                 Post(514, 0),
                                 "keys {Tab}",
@@ -131,17 +134,15 @@ TEST_F(FillScripts, LoginFillSendsTheTextsAndYieldsInOrder) {
                                 std::string("keys {RIGHT ") + c.nameCount + "}",
                                 std::string("keys {BACKSPACE ") + c.nameCount + "}",
                                 std::string("text ") + c.user,
-                                "yield",
                                 "keys {Tab}",
                                 std::string("keys {RIGHT ") + c.passwordCount + "}",
                                 std::string("keys {BACKSPACE ") + c.passwordCount + "}",
-                                std::string("text ") + c.password,
-                                "yield",
+                                std::string("secret ") + c.passwordCount,
                                 "keys {Tab}"};
-        EXPECT_EQ(trace, expected);
+        EXPECT_EQ(PostsAndKeys(trace), expected);
         EXPECT_FALSE(dialogOpened);
+        EXPECT_TRUE(boxes.empty()) << boxes.front().prompt;
     }
-    EXPECT_TRUE(boxes.empty());
 }
 
 TEST_F(FillScripts, EmptyOrAllSpaceAccountOpensTheSettingsDialogAndTypesNothing) {
@@ -178,13 +179,14 @@ TEST_F(FillScripts, OverlongValueStopsWithTheOverflowMessageBeforeAnythingIsPost
         EXPECT_EQ(boxes[0].title, platform::AppTitle());
         EXPECT_FALSE(dialogOpened);  // the counts come before the emptiness test, so all spaces overflow too
     }
-    // 32,767 characters still count.
+    // 32,767 characters still count: the fill goes on to the page (which holds no login form).
     boxes.clear();
     account::Values().UserName = "someone";
     account::Values().UserPassword = std::string(32767, 'x');
     const Lines trace = Record(&Form10::Command31_Click);
-    EXPECT_TRUE(boxes.empty());
-    EXPECT_NE(std::find(trace.begin(), trace.end(), "keys {RIGHT 32767}"), trace.end());
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_NE(boxes[0].prompt, "Overflow");
+    EXPECT_EQ(PostsAndKeys(trace).front(), Post(513, 1));
 }
 
 TEST_F(FillScripts, LoginFillTypesNothingWhenThePageIsNotOnTheSite) {
@@ -206,11 +208,11 @@ TEST_F(FillScripts, LoginFillTypesNothingWhenThePageIsNotOnTheSite) {
     EXPECT_EQ(Eval("document.getElementById('username').value + '|' + document.getElementById('password').value"), "|");
 }
 
-TEST_F(FillScripts, LoginFillStopsBeforeThePasswordWhenThePageLeftTheSiteDuringTheYield) {
+TEST_F(FillScripts, LoginFillStopsWhenThePageLeftTheSiteWhileItWaited) {
     Open(Site().Http("/login.html"));
     account::Values().UserName = "someone";
     account::Values().UserPassword = "secret";
-    // The page goes to another host while the fill yields after the user name.
+    // The page goes to another host while the fill waits for its first look.
     const std::string elsewhere = Site().Http("/login.html", "localhost");
     bool left = false;
     QTimer::singleShot(0, [&] {
@@ -222,9 +224,7 @@ TEST_F(FillScripts, LoginFillStopsBeforeThePasswordWhenThePageLeftTheSiteDuringT
     probe::ProcessEventsFor(200);
     const Lines trace = PostsAndKeys(platform::StopTrace());
     ASSERT_TRUE(left);
-    ASSERT_FALSE(trace.empty());
-    EXPECT_EQ(trace.back(), "text someone");
-    EXPECT_EQ(std::count(trace.begin(), trace.end(), "text secret"), 0);
+    EXPECT_EQ(std::count_if(trace.begin(), trace.end(), [](const std::string& l) { return l.rfind("secret", 0) == 0; }), 0);
     ASSERT_EQ(boxes.size(), 1u);
     EXPECT_NE(boxes[0].prompt.find("售票网站"), std::string::npos) << boxes[0].prompt;
     EXPECT_EQ(Eval("document.getElementById('password').value"), "");

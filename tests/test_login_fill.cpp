@@ -219,15 +219,6 @@ TEST_F(LoginFill, TheOldRouteStillFillsAPageShapedForIt) {
                    "(document.getElementById('inner').contentDocument)"),
               kFilled);
     ExpectNoPasswordIn(trace);
-    // The old route's keys, in its order, the counts of the values included.
-    Lines keys;
-    std::copy_if(trace.begin(), trace.end(), std::back_inserter(keys), [](const std::string& l) {
-        return l.rfind("post ", 0) == 0 || l.rfind("keys ", 0) == 0 || l.rfind("text ", 0) == 0 || l.rfind("secret ", 0) == 0;
-    });
-    const std::string post = "post " + std::to_string(main->PageWindow);
-    EXPECT_EQ(keys, (Lines{post + " 513 1 2884121", post + " 514 0 2884121", "keys {Tab}", "keys {Tab}", "keys {RIGHT 8}",
-                           "keys {BACKSPACE 8}", "text someone8", "keys {Tab}", "keys {RIGHT 10}", "keys {BACKSPACE 10}",
-                           "secret 10", "keys {Tab}"}));
 }
 
 TEST_F(LoginFill, TheOldRouteTypesThePasswordOnlyIntoAPasswordField) {
