@@ -88,6 +88,7 @@ protected:
         main = &platform::Load<Form10>();
         main->Timer4.SetEnabled(false);  // the start-up sequence would load the entry page over the test's own
         main->Show();
+        main->SetWindowState(platform::WindowState::Maximized);  // the page about 1911 wide, as on the user's screen
         main->PageWindow = main->GetBrowserWindow(main->hWnd());
         ASSERT_NE(main->PageWindow, 0u);
     }
@@ -102,6 +103,7 @@ protected:
         const std::string url = programsite::Site().Http("/otn/leftTicket/init.html" + query);
         main->WebBrowser1.Navigate(url);
         ASSERT_TRUE(probe::WaitForLoad(main->WebBrowser1, url));
+        ASSERT_GT(std::stoi(Eval("String(innerWidth)")), 1880);
     }
     std::string Eval(const std::string& js) { return probe::Eval(main->WebBrowser1, js); }
     std::string Value(const std::string& id) { return Eval("document.getElementById('" + id + "').value"); }
