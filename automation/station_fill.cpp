@@ -1,6 +1,7 @@
 #include "automation/station_fill.h"
 
 #include <chrono>
+#include <cstdlib>
 #include <functional>
 #include <string_view>
 
@@ -55,8 +56,7 @@ public:
             // The page's own script may have moved the focus: the keys would land elsewhere.
             if (!Focused(box)) throw Stop{std::string("填写时网页把光标移出了") + box.label + "，没有填完，请检查车站。"};
             Erase(box);
-            Send(text, platform::KeyText::Literal);
-            if (!ListFollowed(text)) continue;
+            if (!Type(text)) continue;
             if (ChooseAndConfirm(box, name)) return true;
         }
         // Emptied and left: the site's own rule for leaving a box then empties its code too.
@@ -119,14 +119,36 @@ private:
         return platform::QueryList(browser_, page_.listBox, page_.listItem, page_.listHighlight);
     }
 
-    // The list filters on a key's release; text that came without one is followed only after another key.
-    bool ListFollowed(const std::string& text) {
-        const auto settled = [&] { return ReadListHead(Head(), text) != ListHead::Stale; };
+    // Types text into the emptied box; true when the list then shows the stations it matches.
+    bool Type(const std::string& text) {
+        if (ReadListHead(Head(), text) == ListHead::Stale) {
+            Send(text, platform::KeyText::Literal);
+        } else {
+            // The head already speaks of this text, from the other box: the list is to be read only once this
+            // typing has filtered it, so it goes through a different text first.
+            const std::string longer = text + LastCharacter(text);
+            Send(longer, platform::KeyText::Literal);
+            Follow(longer);
+            Send("{BACKSPACE}");
+        }
+        return Follow(text) == ListHead::Found;
+    }
+
+    // Waits for the list to follow the box. It filters on a key's release; text that came without one is
+    // followed only after another key.
+    ListHead Follow(const std::string& typed) {
+        const auto settled = [&] { return ReadListHead(Head(), typed) != ListHead::Stale; };
         if (!Wait(settled, kNextPageMs)) {
             Send("{END}");
-            if (!Wait(settled)) return false;
+            if (!Wait(settled)) return ListHead::Stale;
         }
-        return ReadListHead(Head(), text) == ListHead::Found;
+        return ReadListHead(Head(), typed);
+    }
+
+    static std::string LastCharacter(const std::string& text) {
+        std::size_t start = text.size() - 1;
+        while (start > 0 && (static_cast<unsigned char>(text[start]) & 0xC0) == 0x80) --start;
+        return text.substr(start);
     }
 
     // Moves the highlight onto the line that is exactly name, page by page, and confirms it with Enter.

@@ -154,6 +154,8 @@ TEST_F(StationFill, ConfirmsExactlyTheSavedStationsLineInBothBoxes) {
         {"松原", "株洲西。", {"SY", "ZZ。", "株洲西。"}, "a later page; a name with a character outside the initial table"},
         // WLQ finds nothing and WLTQQ does; no letters find 龙家营（秦皇岛）.
         {"乌拉特前旗", "龙家营（秦皇岛）", {"WLQ", "WLTQQ", "LJ）", "龙家营（秦皇岛）"}, "only every initial; only the name"},
+        // Both codes are BJ: the arrival's list is read only once its own typing filtered it (through BJJ and a Backspace).
+        {"北京", "宝鸡", {"BJ", "BJJ"}, "the same code in both boxes"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.why);
