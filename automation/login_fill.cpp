@@ -25,7 +25,7 @@ constexpr const char* kNotOnSite = "当前页面不属于售票网站，为保�
 
 // How long a click's focus and the typed keys may take to show in the page's answers.
 constexpr int kSettleMs = 500;
-constexpr unsigned kPollMs = 20;
+constexpr unsigned kPollMs = 2;
 // A page still loading when the button was pressed gets this long to finish.
 constexpr int kLoadWaitMs = 10000;
 
@@ -68,35 +68,45 @@ public:
 private:
     // The site's ids first, then the generic rule; nothing when neither finds both fields.
     std::optional<std::pair<Field, Field>> FindFields() {
-        Field user{std::string(kSite.login.userName), platform::QueryElement(browser_, kSite.login.userName)};
-        Field password{std::string(kSite.login.password), platform::QueryElement(browser_, kSite.login.password)};
-        if (user.seen.found && password.seen.found) {
-            AwaitSettledLoginPage();
-            user.seen = platform::QueryElement(browser_, user.selector);
-            password.seen = platform::QueryElement(browser_, password.selector);
-            return std::pair{user, password};
-        }
+        Field user{std::string(kSite.login.userName), {}};
+        Field password{std::string(kSite.login.password), {}};
+        if (LookBoth(user, password)) return std::pair{user, password};
         const std::vector<platform::PageElement> all = platform::QueryElements(browser_, kSite.login.anyField);
         const LoginTargets targets = GenericLoginTargets(all);
         if (!targets.userName || !targets.password) return std::nullopt;
         return std::pair{Field{{}, all[*targets.userName]}, Field{{}, all[*targets.password]}};
     }
 
-    // The site's page empties its fields at load and takes the focus to its login box a little later: a fill
-    // pressed before then waits for both, so that neither undoes it.
-    void AwaitSettledLoginPage() {
-        const double settled = kSite.login.focusMoveMs + 100.0;
-        for (int waited = 0; waited < kLoadWaitMs; waited += 50) {
-            const platform::PageFocus focus = platform::QueryFocus(browser_);
-            if (focus.sinceLoadMs >= settled) return;
-            const double left = focus.sinceLoadMs > 0 ? settled - focus.sinceLoadMs : 50.0;
-            platform::DoEventsFor(static_cast<unsigned>(std::min(50.0, std::max(1.0, left))));
+    // Both fields of the site's ids in one look (the table names them by id); false when either is missing.
+    bool LookBoth(Field& user, Field& password) {
+        user.seen = password.seen = {};
+        for (const platform::PageElement& e : platform::QueryElements(browser_, user.selector + ", " + password.selector)) {
+            if ("#" + e.id == user.selector && !user.seen.found) user.seen = e;
+            if ("#" + e.id == password.selector && !password.seen.found) password.seen = e;
         }
+        return user.seen.found && password.seen.found;
     }
 
+    // The site's page empties its fields at load and takes the focus to its login box a little later: a fill
+    // pressed before then waits for both, and the focus is looked at again afterwards.
+    platform::PageFocus AwaitSettledLoginPage(platform::PageFocus focus) {
+        const double settled = kSite.login.focusMoveMs + 100.0;
+        if (focus.sinceLoadMs >= settled) return focus;
+        for (int waited = 0; waited < kLoadWaitMs && focus.sinceLoadMs < settled; waited += 50) {
+            const double left = focus.sinceLoadMs > 0 ? settled - focus.sinceLoadMs : 50.0;
+            platform::DoEventsFor(static_cast<unsigned>(std::min(50.0, std::max(1.0, left))));
+            focus = platform::QueryFocus(browser_);
+        }
+        return focus;
+    }
+
+    // The field as the page shows it now. One found by place is the element at that place, if it is still the
+    // same one.
     platform::PageElement Look(const Field& field) {
         if (!field.selector.empty()) return platform::QueryElement(browser_, field.selector);
-        return platform::QueryElementAt(browser_, field.seen.rect.CentreX(), field.seen.rect.CentreY());
+        platform::PageElement now = platform::QueryElementAt(browser_, field.seen.rect.CentreX(), field.seen.rect.CentreY());
+        now.hit = SameElement(now, field.seen);
+        return now;
     }
 
     GuardFacts Facts(const platform::PageFocus& focus) const {
@@ -128,34 +138,38 @@ private:
         if (keys_.Broken()) throw Stop{RefusalMessage(Refusal::FocusElsewhere, password)};
     }
 
-    // Click into the field, check the focus (a second click when it is not there), then the keys.
+    // Click into the field, check the focus (a second click when it is not there), then the keys. The first
+    // click goes where the first look saw the field, right behind the keys before it; a second one looks again.
     void Aimed(Field& field, const std::string& value, std::int16_t count, bool password) {
         const char* name = password ? "密码输入框" : "用户名输入框";
+        const char* skipped = password ? "密码。" : "用户名和密码。";
         std::optional<platform::PageFocus> focused;
         for (int attempt = 0; attempt < 2 && !focused; ++attempt) {
             // The page may have gone elsewhere while the fill waited: no click into another site's page.
             if (!OnSiteHosts(browser_.LocationURL(), hosts_)) throw Stop{kNotOnSite};
-            field.seen = Look(field);
+            if (attempt > 0) field.seen = Look(field);
             if (!field.seen.found || !field.seen.visible || field.seen.rect.Empty())
-                throw Stop{std::string("网页上没有找到") + name + "，没有填写" + (password ? "密码。" : "用户名和密码。")};
-            const int x = field.seen.rect.CentreX(), y = field.seen.rect.CentreY();
+                throw Stop{std::string("网页上没有找到") + name + "，没有填写" + skipped};
             // Whatever covers the field's centre would take the click, and the keys after it.
-            if (!SameElement(platform::QueryElementAt(browser_, x, y), field.seen)) {
-                platform::DoEventsFor(100);
+            if (!field.seen.hit) {
+                if (attempt == 0) platform::DoEventsFor(100);
                 continue;
             }
-            Click(x, y);
+            Click(field.seen.rect.CentreX(), field.seen.rect.CentreY());
             platform::DoEvents();
-            const platform::PageFocus focus = AwaitFocusOn(field.seen);
+            platform::PageFocus focus = AwaitFocusOn(field.seen);
+            // On the site's page, pressed within its first half second: whether the focus outlived its move.
+            if (!field.selector.empty()) focus = AwaitSettledLoginPage(focus);
             if (SameElement(focus.element, field.seen)) focused = focus;
         }
         if (!focused) {
+            if (!field.seen.hit) throw Stop{std::string(name) + "被其他内容遮挡，没有填写" + skipped};
             // Where the focus went decides the message: into another site's frame, or just not into the field.
             const platform::PageFocus focus = platform::QueryFocus(browser_);
             const Refusal refusal = password ? CheckPasswordTarget(Facts(focus), hosts_) : CheckUserNameTarget(Facts(focus), hosts_);
             if (refusal == Refusal::OtherOrigin || refusal == Refusal::FocusElsewhere)
                 throw Stop{RefusalMessage(refusal, password)};
-            throw Stop{std::string(name) + "没有取得输入焦点（可能被其他内容遮挡），没有填写" + (password ? "密码。" : "用户名和密码。")};
+            throw Stop{std::string(name) + "没有取得输入焦点，没有填写" + skipped};
         }
         Guard(*focused, password);
         Erase(count);
@@ -210,12 +224,21 @@ private:
     }
 
     // What the fields hold now: the user name as typed, the password only by its length.
-    void ReadBack(const Field& user, const Field& password, const account::AccountValues& values) {
+    void ReadBack(Field user, Field password, const account::AccountValues& values) {
         const int wantLength = static_cast<int>(platform::ToUtf16(values.UserPassword).size());
         bool nameOk = false, passwordOk = false;
         for (int waited = 0;; waited += kPollMs) {
-            nameOk = Look(user).value == values.UserName;
-            passwordOk = Look(password).valueLength == wantLength;
+            platform::PageElement userNow, passwordNow;
+            if (!user.selector.empty() && !password.selector.empty()) {
+                LookBoth(user, password);
+                userNow = user.seen;
+                passwordNow = password.seen;
+            } else {
+                userNow = Look(user);
+                passwordNow = Look(password);
+            }
+            nameOk = userNow.value == values.UserName;
+            passwordOk = passwordNow.valueLength == wantLength;
             if ((nameOk && passwordOk) || waited >= kSettleMs) break;
             platform::DoEventsFor(kPollMs);
         }

@@ -386,8 +386,12 @@ def main():
                      else "n/a (not built)", "-", ""))
     raw_ms, fill_ms = field(login, "raw_ms"), field(login, "fill_ms")
     if raw_ms is not None and fill_ms is not None:
-        rows.append(("login fill, click to password landed (ms)", fmt(raw_ms, 1) + " raw", fmt(fill_ms, 1),
+        rows.append(("login fill, press to both fields confirmed (ms)", fmt(raw_ms, 1) + " raw", fmt(fill_ms, 1),
                      "%.2f" % (fill_ms / raw_ms) if raw_ms else "-", "<= 2"))
+        raw_keys_ms = field(login, "raw_keys_ms")
+        if raw_keys_ms:
+            rows.append(("  against the fill's own keys, erase keys included (ms)", fmt(raw_keys_ms, 1) + " raw",
+                         fmt(fill_ms, 1), "%.2f" % (fill_ms / raw_keys_ms), "-"))
     else:
         rows.append(("login fill (ms)", "-", "n/a (login_fill_bench failed)", "-", "<= 2"))
     station_ms, station_max = field(stations, "median_ms"), field(stations, "max_ms")

@@ -45,10 +45,11 @@ constexpr const char* kLookScript = R"JS(
     const textLike = tag === 'textarea' || (isInput && textTypes.indexOf(type) >= 0);
     const value = field ? String(e.value) : '';
     const box = e.getBoundingClientRect();
+    const hit = e.ownerDocument.elementFromPoint(box.left + box.width / 2, box.top + box.height / 2) === e;
     return {
       found: true, tag: tag, type: type, id: String(e.id || ''), visible: visible(e),
       editable: textLike && !e.disabled && !e.readOnly, password: password,
-      x: box.left + dx, y: box.top + dy, width: box.width, height: box.height,
+      x: box.left + dx, y: box.top + dy, width: box.width, height: box.height, hit: hit,
       value: password ? '' : value, valueLength: value.length,
       text: field ? '' : String(e.innerText || '')
     };
@@ -185,6 +186,7 @@ PageElement Element(const QVariant& answer, double zoom) {
     element.rect.y = static_cast<int>(std::ceil(y));
     element.rect.width = std::max(0, static_cast<int>(std::floor(right)) - element.rect.x);
     element.rect.height = std::max(0, static_cast<int>(std::floor(bottom)) - element.rect.y);
+    element.hit = map.value(QStringLiteral("hit")).toBool();
     element.value = element.password ? std::string() : Utf8(map.value(QStringLiteral("value")));
     element.valueLength = map.value(QStringLiteral("valueLength")).toInt();
     element.text = Utf8(map.value(QStringLiteral("text")));

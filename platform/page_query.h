@@ -32,6 +32,7 @@ struct PageElement {
     bool editable = false;   // a text-like input or a textarea that is neither disabled nor read-only
     bool password = false;   // an input of type password
     PageRect rect;           // its border box, clipped to nothing: it may lie partly outside the window
+    bool hit = false;        // a click at its centre reaches it: it lies in the window, and nothing covers it there
     std::string value;       // an input's or textarea's value; always empty for a password field
     int valueLength = 0;     // the value's length in UTF-16 units, password fields included
     std::string text;        // the element's rendered text (innerText) when it is no input
