@@ -13,6 +13,7 @@
 #include "platform/events.h"
 #include "platform/keys.h"
 #include "platform/msgbox.h"
+#include "platform/page_query.h"
 #include "tests/support/browser_probe.h"
 #include "platform/trace.h"
 #include "tests/support/program_site.h"
@@ -221,6 +222,15 @@ TEST_F(StationFill, ABoxThatTakesNoClickStopsTheFillBeforeAnyKey) {
     EXPECT_EQ(std::count_if(trace.begin(), trace.end(), [](const std::string& l) { return l.rfind("post ", 0) == 0; }), 4);
     ASSERT_EQ(boxes.size(), 1u);
     EXPECT_NE(boxes[0].find("出发站"), std::string::npos) << boxes[0];
+}
+
+TEST_F(StationFill, APageThatStopsAnsweringEndsTheFillWithAMessage) {
+    OpenQueryPage("?hang");
+    Press("北京", "上海虹桥");
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0], platform::PageNotAnswering().Description());
+    const std::vector<std::string> keys = Keys();
+    EXPECT_EQ(std::count(keys.begin(), keys.end(), "keys {Enter}"), 0) << ::testing::PrintToString(keys);
 }
 
 }  // namespace
