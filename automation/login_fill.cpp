@@ -1,6 +1,8 @@
 // The login fill: a look at the page finds the two fields, a posted click into each puts the focus there, and
 // the keys follow only once the focus is checked. Where no field is found the old route of a click and Tabs
 // still runs, with the same checks. The account's values never reach a message or a trace.
+#include <algorithm>
+#include <chrono>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -25,6 +27,8 @@ constexpr const char* kNotOnSite = "当前页面不属于售票网站，为保�
 
 // How long a click's focus and the typed keys may take to show in the page's answers.
 constexpr int kSettleMs = 500;
+// How long the fields may take to show every key before the read-back calls them wrong; only a mismatch waits.
+constexpr int kReadBackMs = 2000;
 constexpr unsigned kPollMs = 2;
 // A page still loading when the button was pressed gets this long to finish.
 constexpr int kLoadWaitMs = 10000;
@@ -35,6 +39,16 @@ std::int16_t Count(const std::string& value) {
     if (units > 32767) throw platform::Error(platform::err::Overflow, "Overflow");
     return static_cast<std::int16_t>(units);
 }
+
+// Waits are measured by the clock: each round of a poll takes a look at the page as well as its pause.
+class Deadline {
+public:
+    explicit Deadline(int ms) : end_(std::chrono::steady_clock::now() + std::chrono::milliseconds(ms)) {}
+    bool Passed() const { return std::chrono::steady_clock::now() >= end_; }
+
+private:
+    std::chrono::steady_clock::time_point end_;
+};
 
 // A stop with a message for the user; never carries a value of the account.
 struct Stop {
@@ -92,7 +106,7 @@ private:
     platform::PageFocus AwaitSettledLoginPage(platform::PageFocus focus) {
         const double settled = kSite.login.focusMoveMs + 100.0;
         if (focus.sinceLoadMs >= settled) return focus;
-        for (int waited = 0; waited < kLoadWaitMs && focus.sinceLoadMs < settled; waited += 50) {
+        for (const Deadline limit(kLoadWaitMs); !limit.Passed() && focus.sinceLoadMs < settled;) {
             const double left = focus.sinceLoadMs > 0 ? settled - focus.sinceLoadMs : 50.0;
             platform::DoEventsFor(static_cast<unsigned>(std::min(50.0, std::max(1.0, left))));
             focus = platform::QueryFocus(browser_);
@@ -116,7 +130,7 @@ private:
     // Polls until the focus is in the element, for a while; the last look either way.
     platform::PageFocus AwaitFocusOn(const platform::PageElement& element) {
         platform::PageFocus focus = platform::QueryFocus(browser_);
-        for (int waited = 0; !SameElement(focus.element, element) && waited < kSettleMs; waited += kPollMs) {
+        for (const Deadline limit(kSettleMs); !SameElement(focus.element, element) && !limit.Passed();) {
             platform::DoEventsFor(kPollMs);
             focus = platform::QueryFocus(browser_);
         }
@@ -158,6 +172,7 @@ private:
             Click(field.seen.rect.CentreX(), field.seen.rect.CentreY());
             platform::DoEvents();
             platform::PageFocus focus = AwaitFocusOn(field.seen);
+            if (!baseKnown_) SetKeysBase(focus);
             // On the site's page, pressed within its first half second: whether the focus outlived its move.
             if (!field.selector.empty()) focus = AwaitSettledLoginPage(focus);
             if (SameElement(focus.element, field.seen)) focused = focus;
@@ -187,12 +202,13 @@ private:
 
     // The click and the Tabs of old, for pages where no field is found: each value only where the focus allows.
     void Fixed(const account::AccountValues& values, std::int16_t nameCount, std::int16_t passwordCount) {
+        SetKeysBase(platform::QueryFocus(browser_));
         PageClick(pageWindow_);
         keys_.Send("{Tab}");
         keys_.Send("{Tab}");
         platform::DoEvents();
         CheckChannel(false);
-        const platform::PageFocus nameFocus = AwaitSettledFocus();
+        const platform::PageFocus nameFocus = AwaitKeys();
         Guard(nameFocus, false);
         Erase(nameCount);
         keys_.Send(values.UserName, platform::KeyText::Literal);
@@ -201,7 +217,7 @@ private:
         keys_.Send("{Tab}");
         platform::DoEvents();
         CheckChannel(true);
-        const platform::PageFocus passwordFocus = AwaitSettledFocus(nameFocus.element);
+        const platform::PageFocus passwordFocus = AwaitKeys();
         Guard(passwordFocus, true);
         Erase(passwordCount);
         keys_.Send(values.UserPassword, platform::KeyText::Secret);
@@ -209,14 +225,21 @@ private:
         CheckChannel(true);
         keys_.Send("{Tab}");
         platform::DoEvents();
+        AwaitKeys();
         ReadBack(Field{{}, nameFocus.element}, Field{{}, passwordFocus.element}, values);
     }
 
-    // The focus once the keys sent so far have shown in the page: it has left `from`, or a while has passed.
-    platform::PageFocus AwaitSettledFocus(const platform::PageElement& from = {}) {
+    // From a look taken while every key sent so far had been handled.
+    void SetKeysBase(const platform::PageFocus& focus) {
+        keysBase_ = focus.keysHandled - keys_.Keys();
+        baseKnown_ = true;
+    }
+
+    // The focus once the page has handled every key sent so far, or once it has had a while for them.
+    platform::PageFocus AwaitKeys() {
+        const long want = keysBase_ + keys_.Keys();
         platform::PageFocus focus = platform::QueryFocus(browser_);
-        for (int waited = 0; waited < kSettleMs && (SameElement(focus.element, from) || !focus.element.found);
-             waited += kPollMs) {
+        for (const Deadline limit(kSettleMs); focus.keysHandled < want && !limit.Passed();) {
             platform::DoEventsFor(kPollMs);
             focus = platform::QueryFocus(browser_);
         }
@@ -227,7 +250,7 @@ private:
     void ReadBack(Field user, Field password, const account::AccountValues& values) {
         const int wantLength = static_cast<int>(platform::ToUtf16(values.UserPassword).size());
         bool nameOk = false, passwordOk = false;
-        for (int waited = 0;; waited += kPollMs) {
+        for (const Deadline limit(kReadBackMs);;) {
             platform::PageElement userNow, passwordNow;
             if (!user.selector.empty() && !password.selector.empty()) {
                 LookBoth(user, password);
@@ -239,7 +262,7 @@ private:
             }
             nameOk = userNow.value == values.UserName;
             passwordOk = passwordNow.valueLength == wantLength;
-            if ((nameOk && passwordOk) || waited >= kSettleMs) break;
+            if ((nameOk && passwordOk) || limit.Passed()) break;
             platform::DoEventsFor(kPollMs);
         }
         if (!nameOk) throw Stop{"用户名输入框中的内容与保存的用户名不同，请检查后再登录。"};
@@ -250,6 +273,8 @@ private:
     const platform::WebBrowser& browser_;
     const std::vector<std::string>& hosts_;
     platform::KeyChannel keys_;
+    long keysBase_ = 0;  // the page's count of handled keys before the fill sent any
+    bool baseKnown_ = false;
 };
 
 }  // namespace

@@ -113,6 +113,18 @@ BrowserPage::BrowserPage(QWebEngineProfile* profile, QObject* parent)
     frames.setSourceCode(FrameScriptSource(frameNonce_));
     scripts().insert(frames);
 
+    // Counts the key releases each frame handles, in the application's world where the page cannot reach it:
+    // the page looks read the count to know that the keys sent so far have all been handled.
+    QWebEngineScript keys;
+    keys.setName(QStringLiteral("zantoro-key-count"));
+    keys.setWorldId(QWebEngineScript::ApplicationWorld);
+    keys.setInjectionPoint(QWebEngineScript::DocumentCreation);
+    keys.setRunsOnSubFrames(true);
+    keys.setSourceCode(QStringLiteral(
+        "(function () { window.__zantoroKeys = 0;"
+        " window.addEventListener('keyup', function () { window.__zantoroKeys++; }, true); })();"));
+    scripts().insert(keys);
+
     connect(this, &QWebEnginePage::loadFinished, this, [this] { insecureAllowed_ = false; });
     connect(this, &QWebEnginePage::certificateError, this,
             [this](const QWebEngineCertificateError& error) { OnCertificateError(error); });

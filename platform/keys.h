@@ -39,6 +39,9 @@ public:
     void Send(std::string_view text, KeyText how = KeyText::Notation);
     // A key found the focus elsewhere at its turn.
     bool Broken() const;
+    // Key presses (each with its release) sent through the channel so far; characters beyond the BMP, which go
+    // as an input method's commit, are not among them.
+    long Keys() const;
 
 private:
     struct State;

@@ -24,6 +24,7 @@ namespace {
 struct ChannelState {
     HWND window = 0;
     bool broken = false;
+    long keys = 0;
 };
 
 class PostedKey : public QEvent {
@@ -148,7 +149,10 @@ void Post(std::string_view text, KeyText how, const std::shared_ptr<ChannelState
             case KeyText::Secret: TraceLine("secret " + std::to_string(actions.size())); break;
         }
     }
-    for (const KeyAction& action : actions) QCoreApplication::postEvent(&Queue(), new PostedKey(action, channel));
+    for (const KeyAction& action : actions) {
+        if (channel && (action.kind == KeyAction::Kind::Key || action.character < 0x10000)) ++channel->keys;
+        QCoreApplication::postEvent(&Queue(), new PostedKey(action, channel));
+    }
 }
 
 }  // namespace
@@ -162,5 +166,7 @@ KeyChannel::KeyChannel(HWND window) : state_(std::make_shared<State>()) { state_
 void KeyChannel::Send(std::string_view text, KeyText how) { Post(text, how, state_); }
 
 bool KeyChannel::Broken() const { return state_->broken; }
+
+long KeyChannel::Keys() const { return state_->keys; }
 
 }  // namespace platform

@@ -98,11 +98,18 @@ constexpr const char* kLookScript = R"JS(
       doc = next;
       e = next.activeElement;
     }
+    function keys(win) {
+      let count = Number(win.__zantoroKeys || 0);
+      for (let i = 0; i < win.frames.length; ++i) {
+        try { if (win.frames[i].document) count += keys(win.frames[i]); } catch (x) {}
+      }
+      return count;
+    }
     const nav = performance.getEntriesByType('navigation')[0];
     const loaded = nav && nav.loadEventEnd > 0 ? performance.now() - nav.loadEventEnd : 0;
     return {
       hasFocus: document.hasFocus(), element: describe(e, dx, dy), inMainFrame: inMain, sameOrigin: same,
-      frameOrigin: origin, documentUrl: location.href, sinceLoadMs: loaded
+      frameOrigin: origin, documentUrl: location.href, sinceLoadMs: loaded, keysHandled: keys(window)
     };
   }
   if (op === 'list') {
@@ -226,6 +233,7 @@ PageFocus QueryFocus(const WebBrowser& browser, int timeoutMs) {
     focus.frameOrigin = Utf8(map.value(QStringLiteral("frameOrigin")));
     focus.documentUrl = Utf8(map.value(QStringLiteral("documentUrl")));
     focus.sinceLoadMs = map.value(QStringLiteral("sinceLoadMs")).toDouble();
+    focus.keysHandled = map.value(QStringLiteral("keysHandled")).toLongLong();
     return focus;
 }
 

@@ -49,6 +49,10 @@ struct PageFocus {
     std::string frameOrigin;      // that frame's origin ("https://host:port"); the main one's when inMainFrame
     std::string documentUrl;      // the main document's address, as the look saw it
     double sinceLoadMs = 0;       // time since the main document's load event ended; 0 while it is loading
+    // Key releases handled so far by the main document and its frames of the same origin, counted from each
+    // document's creation. Keys sent are all handled once this has grown by their number (KeyChannel::Keys);
+    // keys that went into a frame of another origin, or to another window, are never counted.
+    long keysHandled = 0;
 };
 
 // The lines of a list, such as a suggestion panel.
