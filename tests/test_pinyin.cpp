@@ -47,8 +47,22 @@ TEST(FirstLetter, RangeEndsAreInclusiveAndOutsideCodesPassThrough) {
 }
 
 TEST(FirstLetter, OneByteCharactersAndUnwritableOnesPassThrough) {
-    for (const char* text : {"a", "Z", "7", " ", "-", "€", "😀"}) EXPECT_EQ(GetFirstLetter(text), text) << text;
-    EXPECT_EQ(GetStationCode("a😀"), "a😀");  // a surrogate pair is never split
+    for (const char* text : {"a", "Z", "7", " ", "-", "€", "😀", "\uFEFF", "\uFFFE"})
+        EXPECT_EQ(GetFirstLetter(text), text) << text;
+}
+
+TEST(StationCode, CutsByCharactersAndKeepsThoseOutsideTheTable) {
+    // Characters beyond U+FFFF are two UTF-16 units; a leading U+FEFF or U+FFFE is no byte-order mark here.
+    const struct {
+        const char* name;
+        const char* code;
+    } cases[] = {
+        {"a😀", "a😀"},         {"abc😀", "ab😀"},       {"😀北京", "😀BJ"},     {"😀😀😀😀", "😀😀😀"},
+        {"北😀京南", "B😀N"},    {"上海虹桥😀", "SH😀"},   {"𠀀京", "𠀀J"},      {"北京𠀀", "BJ𠀀"},
+        {"\uFEFF北京", "\uFEFFBJ"}, {"\uFFFE北京", "\uFFFEBJ"}, {"\uFEFF", "\uFEFF"}, {"\uFFFE", "\uFFFE"},
+        {"\uFEFF上海虹桥", "\uFEFFSQ"}, {"北京\uFEFF", "BJ\uFEFF"}, {"\uFFFEa\uFEFF", "\uFFFEa\uFEFF"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(GetStationCode(c.name), c.code) << c.name;
 }
 
 TEST(FirstLetter, EveryLevelOneCharacterGivesAnUppercaseLetterInPinyinOrder) {
