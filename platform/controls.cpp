@@ -11,6 +11,7 @@
 
 #include <functional>
 
+#include "platform/error.h"
 #include "platform/form.h"
 #include "platform/form_host.h"
 #include "platform/registry.h"
@@ -147,8 +148,11 @@ void Control::Move(const Twips& where) {
 }
 
 void Control::SetFocus() {
+    QWidget* w = host_->widget;
+    if (!w || !w->isVisible() || !w->isEnabled())
+        throw Error(err::InvalidProcedureCall, "Invalid procedure call or argument");
     TraceLine("focus " + std::to_string(host_->hwnd));
-    if (QWidget* w = host_->widget) w->setFocus(Qt::OtherFocusReason);
+    w->setFocus(Qt::OtherFocusReason);
 }
 
 // --- CommandButton
