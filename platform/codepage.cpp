@@ -73,7 +73,8 @@ std::string Utf32Le(std::u32string_view text) {
 
 // UTF-8 in, invalid sequences as U+FFFD; a leading U+FEFF is a character of the text, not a mark to drop.
 QString FromUtf8(std::string_view utf8) {
-    QStringDecoder decoder(QStringConverter::Utf8, QStringConverter::Flag::Stateless | QStringConverter::Flag::ConvertInitialBom);
+    QStringDecoder decoder(QStringConverter::Utf8,
+                           QStringConverter::Flag::Stateless | QStringConverter::Flag::ConvertInitialBom);
     return decoder(QByteArrayView(utf8.data(), static_cast<qsizetype>(utf8.size())));
 }
 
