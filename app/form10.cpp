@@ -5,15 +5,18 @@
 #include "account/account_file.h"
 #include "account/form1.h"
 #include "app/fixed_settings.h"
-#include "automation/fill_scripts.h"
+#include "automation/login_fill.h"
+#include "automation/query_fill.h"
 #include "automation/prompt_watch.h"
 #include "desktop/mod_restrictsize.h"
 #include "notice/flag_check.h"
 #include "notice/form3.h"
 #include "platform/events.h"
+#include "platform/forms.h"
 #include "platform/msgbox.h"
+#include "platform/notify_icon.h"
 #include "platform/process.h"
-#include "platform/shell.h"
+#include "platform/names.h"
 #include "platform/window.h"
 #include "resources/program_icon.h"
 
@@ -41,8 +44,6 @@ platform::FormOptions Form10Options() {
 
 const platform::Font kButtonFont{"宋体", 10.5, false, 134};
 const platform::Font kNoticeFont{"宋体", 21.75, true, 134};
-
-void TrimWorkingSet() { platform::SetProcessWorkingSetSize(platform::GetCurrentProcess(), -1, -1); }
 
 // Every instance of this form that is still loaded.
 std::vector<Form10*> Form10Instances() {
@@ -136,11 +137,11 @@ void Form10::Timer4_Timer() {
 }
 
 platform::HWND Form10::GetBrowserWindow(platform::HWND Form_hwnd) {
-    const platform::HWND embedding = platform::FindWindowExA(Form_hwnd, 0, "Shell Embedding", nullptr);
+    const platform::HWND embedding = platform::FindWindowExA(Form_hwnd, 0, platform::names::kShellEmbedding, nullptr);
     if (!embedding) return 0;
-    const platform::HWND view = platform::FindWindowExA(embedding, 0, "Shell DocObject View", nullptr);
+    const platform::HWND view = platform::FindWindowExA(embedding, 0, platform::names::kShellDocObjectView, nullptr);
     if (!view) return 0;
-    return platform::FindWindowExA(view, 0, "Internet Explorer_Server", nullptr);
+    return platform::FindWindowExA(view, 0, platform::names::kInternetExplorerServer, nullptr);
 }
 
 void Form10::Form_QueryUnload(int& Cancel, int /*UnloadMode*/) {
@@ -154,7 +155,7 @@ void Form10::Form_QueryUnload(int& Cancel, int /*UnloadMode*/) {
 }
 
 void Form10::Form_Unload(int& /*Cancel*/) {
-    TrimWorkingSet();
+    platform::TrimWorkingSet();
     if (platform::WNDPROC previous = mod_restrictsize::PrevSizeLimitProc())
         platform::SetWindowLongA(hWnd(), platform::GWL_WNDPROC, previous);
     for (platform::Form* form : platform::Forms()) platform::Unload(*form);
@@ -173,7 +174,7 @@ void Form10::Command2_Click() {
     try { WebBrowser1.Navigate(Settings().entryUrl); } catch (...) {}
     try { Timer1.SetEnabled(true); } catch (...) {}
     try { Timer2.SetEnabled(true); } catch (...) {}
-    try { TrimWorkingSet(); } catch (...) {}
+    try { platform::TrimWorkingSet(); } catch (...) {}
 }
 
 void Form10::Command1_Click() {
@@ -213,7 +214,7 @@ void Form10::WebBrowser1_StatusTextChange(const std::string& text) {
 }
 
 void Form10::WebBrowser1_NavigateComplete2(platform::WebBrowser& /*browser*/, const std::string& /*url*/) {
-    TrimWorkingSet();
+    platform::TrimWorkingSet();
 }
 
 void Form10::WebBrowser1_NewWindow2(platform::WebBrowser*& ppDisp, bool& /*Cancel*/) {

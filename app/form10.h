@@ -6,6 +6,8 @@
 #include "desktop/module1.h"
 #include "platform/browser.h"
 #include "platform/form.h"
+#include "platform/menu.h"
+#include "platform/timer.h"
 
 namespace app {
 

@@ -3,6 +3,7 @@
 #include "app/fixed_settings.h"
 #include "app/form10.h"
 #include "platform/browser.h"
+#include "platform/forms.h"
 #include "platform/msgbox.h"
 #include "platform/process.h"
 

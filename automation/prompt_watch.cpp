@@ -1,16 +1,17 @@
 #include "automation/prompt_watch.h"
 
+#include "platform/names.h"
 #include "platform/window.h"
 
 namespace automation {
 
 namespace {
 constexpr const char* kYesButtonClass = "Button";
-constexpr const char* kYesButtonText = "是(&Y)";
+constexpr const char* kYesButtonText = platform::names::kYesButton;
 }  // namespace
 
 void WatcherStep(PromptWatch row, platform::Timer& timer1, platform::Timer& timer2) {
-    const char* title = row == PromptWatch::SecurityInformation ? "安全信息" : "安全警报";
+    const char* title = row == PromptWatch::SecurityInformation ? platform::names::kSecurityInformationTitle : platform::names::kSecurityAlertTitle;
     const platform::HWND prompt = platform::FindWindowA(nullptr, title);
     if (!prompt) return;
     const platform::HWND yes = platform::FindWindowExA(prompt, 0, kYesButtonClass, kYesButtonText);

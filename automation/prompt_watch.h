@@ -1,6 +1,6 @@
 // The watchers that confirm the browser's security prompts.
 #pragma once
-#include "platform/form.h"
+#include "platform/timer.h"
 
 namespace automation {
 

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "platform/screen.h"
 #include "platform/window.h"
 
 namespace mod_restrictsize {

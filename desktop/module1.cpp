@@ -4,8 +4,10 @@
 #include <cstring>
 
 #include "platform/codepage.h"
+#include "platform/menu.h"
+#include "platform/notify_icon.h"
 #include "platform/process.h"
-#include "platform/shell.h"
+#include "platform/shell_execute.h"
 #include "platform/window.h"
 
 namespace Module1 {

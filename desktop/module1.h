@@ -3,7 +3,7 @@
 #include <string>
 
 #include "platform/form.h"
-#include "platform/shell.h"  // the record and the notification area the tray is built on
+#include "platform/menu.h"
 #include "platform/win32.h"
 
 namespace Module1 {

@@ -3,7 +3,7 @@
 #include <optional>
 #include <string>
 
-#include "platform/form.h"
+#include "platform/timer.h"
 
 namespace notice {
 

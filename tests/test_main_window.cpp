@@ -12,10 +12,15 @@
 #include "desktop/mod_restrictsize.h"
 #include "desktop/module1.h"
 #include "platform/codepage.h"
+#include "platform/forms.h"
 #include "platform/linefile.h"
+#include "platform/menu.h"
 #include "platform/msgbox.h"
-#include "platform/shell.h"
+#include "platform/notify_icon.h"
+#include "platform/screen.h"
+#include "platform/timer.h"
 #include "platform/window.h"
+#include "platform/testing/message_boxes.h"
 #include "tests/support/browser_probe.h"
 #include "tests/support/fixture_site.h"
 #include "tests/support/program_site.h"
@@ -39,14 +44,14 @@ class MainWindowTest : public ::testing::Test {
 protected:
     void SetUp() override {
         Site();
-        platform::SetMessageBoxHook([this](const platform::MessageBoxCall& call) {
+        platform::seams::SetMessageBoxHook([this](const platform::MessageBoxCall& call) {
             boxes.push_back(call);
             return platform::vbOK;
         });
     }
     void TearDown() override {
         programsite::UnloadEverything();
-        platform::SetMessageBoxHook(nullptr);
+        platform::seams::SetMessageBoxHook(nullptr);
     }
     std::vector<platform::MessageBoxCall> boxes;
 };

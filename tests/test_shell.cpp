@@ -14,8 +14,11 @@
 #include "platform/codepage.h"
 #include "platform/events.h"
 #include "platform/form.h"
+#include "platform/forms.h"
 #include "platform/icon.h"
-#include "platform/shell.h"
+#include "platform/notify_icon.h"
+#include "platform/notify_icon_record.h"
+#include "platform/shell_execute.h"
 #include "platform/window.h"
 
 using namespace platform;

@@ -19,7 +19,7 @@ QProcessEnvironment ProgramEnvironment() {
 }
 
 TEST(SingleInstance, SecondStartWarnsAndEndsWhileTheFirstKeepsRunning) {
-    const QString program = QStringLiteral(ZANTORO_BINARY_DIR "/zantoro");
+    const QString program = QStringLiteral(ZANTORO_BINARY_DIR "/zantoro_test_program");
     ASSERT_TRUE(QFile::exists(program));
     QTemporaryDir scratch;
     const QString boxes = scratch.filePath("boxes.txt");

@@ -10,7 +10,9 @@
 #include "app/form10.h"
 #include "desktop/mod_restrictsize.h"
 #include "desktop/module1.h"
-#include "platform/registry.h"
+#include "platform/forms.h"
+#include "platform/screen.h"
+#include "platform/testing/widgets.h"
 #include "platform/window.h"
 #include "tests/support/browser_probe.h"
 #include "tests/support/recording_proc.h"
@@ -43,10 +45,10 @@ Form10& NormalMainWindow() {
     return main;
 }
 
-QSize OuterSize(const Form10& form) { return platform::WidgetOf(form.hWnd())->frameGeometry().size(); }
+QSize OuterSize(const Form10& form) { return platform::seams::WidgetOf(form.hWnd())->frameGeometry().size(); }
 
 void ResizeOuter(const Form10& form, QSize outer) {
-    QWidget* window = platform::WidgetOf(form.hWnd());
+    QWidget* window = platform::seams::WidgetOf(form.hWnd());
     window->resize(outer - (window->frameGeometry().size() - window->size()));
     probe::ProcessEventsFor(50);
 }
@@ -111,7 +113,7 @@ TEST_F(SizeLimitsTest, TheWindowCannotBeDraggedBelowItsMinimumNorAboveTheScreen)
     }
 
     // Both limits reach the window as answered, neither clamped to the other.
-    QWidget* window = platform::WidgetOf(main.hWnd());
+    QWidget* window = platform::seams::WidgetOf(main.hWnd());
     const QSize frame = window->frameGeometry().size() - window->size();
     EXPECT_EQ(window->minimumSize() + frame, minimum);
     EXPECT_EQ(window->maximumSize() + frame, maximum);
@@ -175,7 +177,7 @@ TEST_F(SizeLimitsTest, OtherMessagesReachTheEarlierProcedureUnchangedAndTheirRes
     platform::MINMAXINFO record;
     std::memset(&record, 0x5A, sizeof record);
     const platform::MINMAXINFO system = record;
-    EXPECT_EQ(platform::SendMinMaxInfo(form.hWnd(), record), 0);
+    EXPECT_EQ(platform::seams::SendMinMaxInfo(form.hWnd(), record), 0);
     EXPECT_TRUE(g_seen.empty());
     const SizeLimits& limits = mod_restrictsize::Limits();
     EXPECT_EQ(record.ptMinTrackSize.x, limits.MinTrackWidth);

@@ -29,14 +29,19 @@
 #include "desktop/mod_restrictsize.h"
 #include "desktop/module1.h"
 #include "notice/form3.h"
-#include "platform/registry.h"
-#include "platform/shell.h"
-#include "platform/trace.h"
+#include "platform/forms.h"
+#include "platform/menu.h"
+#include "platform/notify_icon.h"
+#include "platform/notify_icon_record.h"
+#include "platform/timer.h"
 #include "platform/window.h"
+#include "platform/testing/trace.h"
+#include "platform/testing/widgets.h"
+#include "platform/testing/ticks.h"
 #include "tests/support/browser_probe.h"
 #include "tests/support/fixture_site.h"
-#include "tests/support/recording_proc.h"
 #include "tests/support/program_site.h"
+#include "tests/support/recording_proc.h"
 
 namespace {
 
@@ -52,7 +57,7 @@ QList<QSystemTrayIcon*> TrayIcons() { return qApp->findChildren<QSystemTrayIcon*
 
 std::vector<Form10*> Instances() { return programsite::Form10Instances(); }
 
-QWidget* WindowOf(const platform::Form& form) { return platform::WidgetOf(form.hWnd()); }
+QWidget* WindowOf(const platform::Form& form) { return platform::seams::WidgetOf(form.hWnd()); }
 
 // Records every pop-up menu that opens and closes it without choosing, so that a modal menu never blocks.
 class PopupWatch {
@@ -111,10 +116,10 @@ protected:
     std::vector<std::string> Activate(const Form10& main, std::initializer_list<QSystemTrayIcon::ActivationReason> how) {
         EXPECT_EQ(TrayIcons().size(), 1u);
         if (TrayIcons().empty()) return {};
-        platform::StartTrace();
+        platform::seams::StartTrace();
         for (QSystemTrayIcon::ActivationReason reason : how) emit TrayIcons().front()->activated(reason);
         probe::ProcessEventsFor(200);
-        return PostsTo(platform::StopTrace(), main.hWnd());
+        return PostsTo(platform::seams::StopTrace(), main.hWnd());
     }
 };
 
@@ -269,7 +274,7 @@ TEST_F(TrayTest, ShowItemLeavesTheMainWindowMaximizedAndFocusedFromAnyState) {
         main.Show();
         row.arrange(main);
         probe::ProcessEventsFor(100);
-        main.mnuShow.Choose();
+        platform::seams::Choose(main.mnuShow);
         probe::ProcessEventsFor(100);
         EXPECT_TRUE(main.Visible());
         EXPECT_EQ(main.GetWindowState(), WindowState::Maximized);
@@ -292,7 +297,7 @@ TEST_F(TrayTest, UpdateItemHandsTheUpdatePageToTheDesktopsHandler) {
     QDesktopServices::setUrlHandler("https", &catcher, "open");
     QDesktopServices::setUrlHandler("http", &catcher, "open");
     Form10& main = LoadMain();
-    main.mnu_Update.Choose();
+    platform::seams::Choose(main.mnu_Update);
     QDesktopServices::unsetUrlHandler("https");
     QDesktopServices::unsetUrlHandler("http");
     EXPECT_EQ(catcher.opened, (std::vector<std::string>{kUpdateUrl}));
@@ -306,7 +311,7 @@ public:
     ExitTrigger() : platform::Form(platform::FormOptions{}), Tick(*this, 300, true) {
         Tick.OnTimer = [this] {
             Tick.SetEnabled(false);
-            Form10::MainWindow()->mnuExit.Choose();
+            platform::seams::Choose(Form10::MainWindow()->mnuExit);
         };
     }
     platform::Timer Tick;
@@ -383,7 +388,7 @@ TEST(TrayDeathTest, QueryEndSessionEndsTheProcessInsideTheTrayLayer) {
 
 // In a real process of the program: the desktop's end of session arrives as SIGTERM.
 TEST(TraySession, EndOfTheSessionEndsTheProgramAtOnceAndLeavesTheAccountFileAsItWas) {
-    const QString program = QStringLiteral(ZANTORO_BINARY_DIR "/zantoro");
+    const QString program = QStringLiteral(ZANTORO_BINARY_DIR "/zantoro_test_program");
     ASSERT_TRUE(QFile::exists(program));
     fixture::Site& site = Site();
     QTemporaryDir scratch;

@@ -12,9 +12,9 @@
 #include <functional>
 
 #include "platform/form.h"
-#include "platform/form_host.h"
-#include "platform/registry.h"
-#include "platform/trace.h"
+#include "form_host.h"
+#include "handle_table.h"
+#include "trace.h"
 
 namespace platform {
 

@@ -7,7 +7,7 @@
 #include <string>
 #include <thread>
 
-#include "platform/trace.h"
+#include "trace.h"
 
 namespace platform {
 

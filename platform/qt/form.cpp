@@ -10,32 +10,17 @@
 #include <algorithm>
 #include <cmath>
 
-#include "platform/form_host.h"
-#include "platform/icon_registry.h"
-#include "platform/registry.h"
-#include "platform/timer_menu.h"
+#include "form_host.h"
+#include "icon_registry.h"
+#include "handle_table.h"
+#include "menu_widget.h"
+#include "platform/forms.h"
+#include "platform/menu.h"
 #include "platform/window.h"
 
 namespace platform {
 
 namespace {
-
-// The loaded forms, in load order. Lives for the whole process: forms still loaded at exit are left to it.
-std::vector<std::unique_ptr<Form>>& Loaded() {
-    static auto* loaded = new std::vector<std::unique_ptr<Form>>;
-    return *loaded;
-}
-
-QEventLoop* g_messageLoop = nullptr;
-
-// Deletes an unloaded form once the event that unloaded it has returned to the event loop.
-class FormReaper : public QObject {
-public:
-    explicit FormReaper(std::unique_ptr<Form> form) : form_(std::move(form)) {}
-
-private:
-    std::unique_ptr<Form> form_;
-};
 
 QScreen* PrimaryScreen() { return QGuiApplication::primaryScreen(); }
 
@@ -90,34 +75,6 @@ void CentreOnOwner(Form& form, QWidget& widget) {
 }
 
 }  // namespace
-
-// --- the screen
-
-int Screen::TwipsPerPixelX() {
-    QScreen* screen = PrimaryScreen();
-    const double dpi = screen ? screen->logicalDotsPerInchX() : 96.0;
-    return std::max(1, static_cast<int>(std::lround(1440.0 / dpi)));
-}
-
-int Screen::TwipsPerPixelY() {
-    QScreen* screen = PrimaryScreen();
-    const double dpi = screen ? screen->logicalDotsPerInchY() : 96.0;
-    return std::max(1, static_cast<int>(std::lround(1440.0 / dpi)));
-}
-
-int Screen::Width() {
-    QScreen* screen = PrimaryScreen();
-    return screen ? screen->geometry().width() * TwipsPerPixelX() : 0;
-}
-
-int Screen::Height() {
-    QScreen* screen = PrimaryScreen();
-    return screen ? screen->geometry().height() * TwipsPerPixelY() : 0;
-}
-
-int PixelsX(int twips) { return static_cast<int>(std::lround(static_cast<double>(twips) / Screen::TwipsPerPixelX())); }
-int PixelsY(int twips) { return static_cast<int>(std::lround(static_cast<double>(twips) / Screen::TwipsPerPixelY())); }
-QRect PixelRect(const Twips& w) { return {PixelsX(w.left), PixelsY(w.top), PixelsX(w.width), PixelsY(w.height)}; }
 
 // --- the form's widget
 
@@ -215,10 +172,7 @@ Form::~Form() {
     FormHost& h = FormAccess::Host(*this);
     if (h.loaded) {
         // Destroyed without Unload: the loaded forms must not keep a dangling entry.
-        auto& loaded = Loaded();
-        for (auto& owned : loaded)
-            if (owned.get() == this) (void)owned.release();
-        loaded.erase(std::remove(loaded.begin(), loaded.end(), nullptr), loaded.end());
+        ForgetLoadedForm(*this);
     }
 }
 
@@ -333,69 +287,6 @@ LRESULT Form::DefaultProc(HWND hwnd, UINT msg, WPARAM /*wParam*/, LPARAM /*lPara
         case WM_QUERYENDSESSION: return 1;  // the session may end
         default: return 0;
     }
-}
-
-// --- loading and unloading
-
-void AdoptLoadedForm(std::unique_ptr<Form> form) {
-    FormAccess::Host(*form).loaded = true;
-    Loaded().push_back(std::move(form));
-    WatchSessionEnd();
-}
-
-void RunLoadEvent(Form& form) { FormAccess::Load(form); }
-
-bool UnloadForm(Form& form, int unloadMode) {
-    FormHost& h = FormAccess::Host(form);
-    if (!h.loaded || h.unloading) return false;
-    h.unloading = true;
-    int cancel = 0;
-    FormAccess::QueryUnload(form, cancel, unloadMode);
-    if (cancel == 0 && h.loaded) FormAccess::UnloadEvent(form, cancel);
-    h.unloading = false;
-    if (cancel != 0 || !h.loaded) return false;
-
-    h.loaded = false;
-    h.unloaded = true;
-    for (QTimer* timer : h.timers) timer->stop();
-    for (QEventLoop* loop : h.modalLoops) loop->quit();
-    if (QWidget* w = h.widget) w->hide();
-    UnregisterTree(h.hwnd);
-
-    auto& loaded = Loaded();
-    auto it = std::find_if(loaded.begin(), loaded.end(), [&](const auto& owned) { return owned.get() == &form; });
-    if (it != loaded.end()) {
-        // Unload usually runs inside one of the form's own handlers: the object goes once that has returned.
-        (new FormReaper(std::move(*it)))->deleteLater();
-        loaded.erase(it);
-    }
-    if (loaded.empty() && g_messageLoop) g_messageLoop->exit(0);
-    return true;
-}
-
-void Unload(Form& form) { UnloadForm(form, vbFormCode); }
-
-std::vector<Form*> Forms() {
-    std::vector<Form*> result;
-    for (const auto& owned : Loaded()) result.push_back(owned.get());
-    return result;
-}
-
-Form* FormFromHandle(HWND hwnd) {
-    if (!hwnd) return nullptr;
-    for (const auto& owned : Loaded())
-        if (owned->hWnd() == hwnd) return owned.get();
-    return nullptr;
-}
-
-int RunMessageLoop() {
-    if (Loaded().empty()) return 0;
-    QEventLoop loop;
-    g_messageLoop = &loop;
-    const int code = loop.exec();
-    g_messageLoop = nullptr;
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    return code;
 }
 
 }  // namespace platform

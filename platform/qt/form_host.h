@@ -9,7 +9,8 @@
 #include <vector>
 
 #include "platform/form.h"
-#include "platform/widget_host.h"
+#include "platform/screen.h"
+#include "widget_host.h"
 
 namespace platform {
 
@@ -57,12 +58,12 @@ struct FormAccess {
     static void LostFocus(Form& form) { form.Form_LostFocus(); }
 };
 
+// Drops a form destroyed without Unload from the loaded forms, so that none dangles.
+void ForgetLoadedForm(Form& form);
 // Runs the close logic with the given unload mode; true when the form was unloaded.
 bool UnloadForm(Form& form, int unloadMode);
 // Sends WM_GETMINMAXINFO through the form's chain and applies the answer as its minimum and maximum outer size.
 void UpdateSizeLimits(FormHost& host);
-// Installs, once, the watchers that turn the end of the desktop session into WM_QUERYENDSESSION.
-void WatchSessionEnd();
 
 // Twips to pixels, rounded to the nearest pixel.
 int PixelsX(int twips);

@@ -1,4 +1,4 @@
-#include "platform/registry.h"
+#include "handle_table.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -12,7 +12,7 @@
 #include <list>
 #include <map>
 
-#include "platform/widget_host.h"
+#include "widget_host.h"
 
 namespace platform {
 

@@ -6,7 +6,7 @@
 #include <map>
 #include <vector>
 
-#include "platform/icon_registry.h"
+#include "icon_registry.h"
 
 namespace platform {
 

@@ -11,8 +11,8 @@
 #include <utility>
 
 #include "platform/codepage.h"
-#include "platform/icon_registry.h"
-#include "platform/shell.h"
+#include "icon_registry.h"
+#include "platform/notify_icon.h"
 #include "platform/window.h"
 
 namespace platform {

@@ -1,6 +1,6 @@
 #include <cstring>
 
-#include "platform/shell.h"
+#include "platform/notify_icon_record.h"
 
 namespace platform {
 

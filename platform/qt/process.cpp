@@ -48,6 +48,8 @@ BOOL SetProcessWorkingSetSize(HANDLE process, std::intptr_t minimum, std::intptr
     return 1;
 }
 
+void TrimWorkingSet() { SetProcessWorkingSetSize(GetCurrentProcess(), -1, -1); }
+
 bool AnotherInstanceRunning(const std::string& name) {
     auto& held = InstanceLock();
     if (held && held->isLocked()) return false;

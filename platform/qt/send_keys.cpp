@@ -13,7 +13,8 @@
 #include <string>
 
 #include "platform/keys.h"
-#include "platform/trace.h"
+#include "platform/send_keys.h"
+#include "trace.h"
 
 namespace platform {
 

@@ -9,7 +9,10 @@
 #include <QSessionManager>
 #include <QSocketNotifier>
 
-#include "platform/form_host.h"
+#include "session_end.h"
+
+#include "form_host.h"
+#include "platform/forms.h"
 #include "platform/process.h"
 #include "platform/window.h"
 

@@ -2,7 +2,7 @@
 #include <QString>
 #include <QUrl>
 
-#include "platform/shell.h"
+#include "platform/shell_execute.h"
 
 namespace platform {
 

@@ -10,8 +10,8 @@
 #include <cstring>
 #include <map>
 
-#include "platform/registry.h"
-#include "platform/trace.h"
+#include "handle_table.h"
+#include "trace.h"
 
 namespace platform {
 

@@ -1,32 +1,17 @@
-#include "platform/trace.h"
+#include "platform/testing/trace.h"
 
-namespace platform {
+#include "trace.h"
 
-namespace {
-struct Recording {
-    bool on = false;
-    std::vector<std::string> lines;
-};
-Recording& Rec() {
-    static Recording recording;
-    return recording;
-}
-}  // namespace
+namespace platform::seams {
 
 void StartTrace() {
-    Rec().lines.clear();
-    Rec().on = true;
+    CurrentTrace().lines.clear();
+    CurrentTrace().on = true;
 }
 
 std::vector<std::string> StopTrace() {
-    Rec().on = false;
-    return std::move(Rec().lines);
+    CurrentTrace().on = false;
+    return std::move(CurrentTrace().lines);
 }
 
-bool Tracing() { return Rec().on; }
-
-void TraceLine(const std::string& line) {
-    if (Rec().on) Rec().lines.push_back(line);
-}
-
-}  // namespace platform
+}  // namespace platform::seams

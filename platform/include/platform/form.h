@@ -1,194 +1,22 @@
-// VB-style forms and controls: designer names, twips geometry, Load/Unload/QueryUnload/Resize/LostFocus.
+// VB-style forms: designer names, twips geometry, Load/Unload/QueryUnload/Resize/LostFocus.
 #pragma once
 #include <cstdint>
-#include <functional>
 #include <memory>
 #include <string>
-#include <type_traits>
-#include <vector>
 
+#include "platform/controls.h"
 #include "platform/win32.h"
 
 namespace platform {
 
-class Form;
-struct WidgetHost;  // the Qt side of a form or control (form.cpp)
+class Menu;
 
 enum class WindowState : std::int16_t { Normal = 0, Minimized = 1, Maximized = 2 };
 enum class BorderStyle { Sizable, FixedSingle, None };
-enum class Alignment { Left, Center };
-
-struct Rgb {
-    std::uint8_t r, g, b;
-};
-
-struct Font {
-    std::string name;     // "宋体" falls back to an installed CJK face
-    double points = 9;
-    bool bold = false;
-    int charset = 134;    // GB2312
-};
-
-// x, y of the top-left corner and width × height, in twips, relative to the container's client area.
-struct Twips {
-    int left, top, width, height;
-};
 
 // Unload modes passed to QueryUnload.
 constexpr int vbFormControlMenu = 0;  // the close box or Alt+F4
 constexpr int vbFormCode = 1;         // Unload called by the program
-
-// The screen: size in twips and twips per pixel (1440 / logical DPI).
-struct Screen {
-    static int Width();
-    static int Height();
-    static int TwipsPerPixelX();
-    static int TwipsPerPixelY();
-};
-
-// Shared by every control: a registry handle, visibility, twips geometry, focus.
-class Control {
-public:
-    Control(const Control&) = delete;
-    Control& operator=(const Control&) = delete;
-    virtual ~Control();
-
-    HWND hWnd() const;
-    bool Visible() const;
-    void SetVisible(bool visible);
-    bool Enabled() const;
-    void SetEnabled(bool enabled);
-    int Left() const;
-    int Top() const;
-    int Width() const;
-    int Height() const;
-    void SetLeft(int twips);
-    void SetTop(int twips);
-    void SetWidth(int twips);
-    void SetHeight(int twips);
-    void Move(const Twips& where);
-    void SetFocus();
-    Form& Parent() const { return form_; }
-
-    WidgetHost& Host() const { return *host_; }
-
-protected:
-    Control(Form& form, std::unique_ptr<WidgetHost> host);
-    Form& form_;
-    std::unique_ptr<WidgetHost> host_;
-};
-
-// Controls that can hold other controls (Frame) expose this; a form is the default container.
-class Container {
-public:
-    virtual ~Container() = default;
-    virtual WidgetHost& ContainerHost() = 0;
-};
-
-class CommandButton : public Control {
-public:
-    CommandButton(Form& form, const Twips& where, const std::string& caption, Container* in = nullptr);
-    void SetBackColor(Rgb color);  // graphical style: the colour shows
-    void SetFont(const Font& font);
-    std::string Caption() const;
-    std::function<void()> Click;
-};
-
-class Label : public Control {
-public:
-    Label(Form& form, const Twips& where, const std::string& caption, Container* in = nullptr);
-    void SetForeColor(Rgb color);
-    void SetBackColor(Rgb color);  // makes the background opaque
-    void SetFont(const Font& font);
-    void SetAlignment(Alignment alignment);
-    // Text starts at the top unless centred between the label's top and bottom edges.
-    void SetVerticallyCentred(bool centred);
-    std::string Caption() const;
-    std::function<void()> Click;
-};
-
-class Frame : public Control, public Container {
-public:
-    Frame(Form& form, const Twips& where, Container* in = nullptr);
-    WidgetHost& ContainerHost() override { return Host(); }
-};
-
-class TextBox : public Control {
-public:
-    TextBox(Form& form, const Twips& where, Container* in = nullptr);
-    std::string Text() const;
-    void SetText(const std::string& text);
-    void SetPasswordChar(char masked);  // '*' masks every character
-    void SetImeOff();
-};
-
-class ComboBox : public Control {
-public:
-    ComboBox(Form& form, const Twips& where, Container* in = nullptr);  // drop-down combo: edit part and list
-    void AddItem(const std::string& item);
-    void SetItemData(int index, long data);
-    long ItemData(int index) const;
-    int ListCount() const;
-    std::string List(int index) const;
-    int ListIndex() const;
-    void SetListIndex(int index);  // raises Click when the chosen entry changes
-    std::string Text() const;
-    // The chosen entry changed, by the mouse or the arrow keys; Text() holds it.
-    std::function<void()> Click;
-};
-
-class CheckBox : public Control {
-public:
-    CheckBox(Form& form, const Twips& where, const std::string& caption, Container* in = nullptr);
-    std::int16_t Value() const;
-    void SetValue(std::int16_t value);  // 0 unticked, 1 ticked, 2 greyed
-};
-
-class Shape : public Control {  // a rectangle outline, drawn under the form's windowed controls
-public:
-    Shape(Form& form, const Twips& where, Rgb border, Container* in = nullptr);
-};
-
-// A form's timer: ticks on the UI thread every Interval ms while enabled. Not a window.
-class Timer {
-public:
-    Timer(Form& form, int intervalMs, bool enabled);
-    ~Timer();
-    Timer(const Timer&) = delete;
-    Timer& operator=(const Timer&) = delete;
-    int Interval() const;
-    void SetInterval(int ms);
-    bool Enabled() const;
-    void SetEnabled(bool enabled);
-    // Runs the handler as the next tick would; tests fire ticks this way instead of waiting.
-    void Tick();
-    std::function<void()> OnTimer;
-
-private:
-    struct Impl;
-    std::unique_ptr<Impl> d_;
-};
-
-// A menu: an invisible top-level menu of a form and its items; a caption of "-" is a separator.
-class Menu {
-public:
-    Menu(Form& form, const std::string& caption, bool visible);  // top-level
-    Menu(Menu& parent, const std::string& caption);               // item
-    ~Menu();
-    Menu(const Menu&) = delete;
-    Menu& operator=(const Menu&) = delete;
-    std::string Caption() const;
-    std::vector<Menu*> Items() const;
-    // Runs the item as a click on it would; tests and the tray use it.
-    void Choose();
-    std::function<void()> Click;
-
-    struct Impl;
-    Impl& Internals() { return *d_; }
-
-private:
-    std::unique_ptr<Impl> d_;
-};
 
 struct FormOptions {
     std::string className = "ZantoroForm";
@@ -258,32 +86,5 @@ private:
 };
 
 struct FormAccess;  // layer-internal
-
-// Creates a form of type F (constructor arguments forwarded), adds it to the loaded forms and runs its Load event.
-template <class F, class... Args>
-F& Load(Args&&... args);
-// Runs QueryUnload (vbFormCode) and Unload; when neither cancels, the window is destroyed and the form leaves
-// the loaded forms (the object is deleted once the current event has returned). Unloading an unloaded form does nothing.
-void Unload(Form& form);
-// The loaded forms, in the order they were loaded.
-std::vector<Form*> Forms();
-// The loaded form whose handle is hwnd, or null.
-Form* FormFromHandle(HWND hwnd);
-// Runs the message loop until the last form is unloaded; returns the exit code.
-int RunMessageLoop();
-
-// --- implementation of Load<F>
-void AdoptLoadedForm(std::unique_ptr<Form> form);
-void RunLoadEvent(Form& form);
-
-template <class F, class... Args>
-F& Load(Args&&... args) {
-    static_assert(std::is_base_of_v<Form, F>);
-    auto owned = std::make_unique<F>(std::forward<Args>(args)...);
-    F& form = *owned;
-    AdoptLoadedForm(std::move(owned));
-    RunLoadEvent(form);
-    return form;
-}
 
 }  // namespace platform

@@ -1,4 +1,4 @@
-// Keystroke synthesis: the keystroke notation, parsed into key actions and delivered to the focused widget.
+// The keystroke notation, parsed into key actions.
 #pragma once
 #include <string>
 #include <string_view>
@@ -21,10 +21,5 @@ struct KeyAction {
 std::vector<KeyAction> ParseKeys(std::string_view notation);
 // Pure: every character typed as it is, braces included.
 std::vector<KeyAction> LiteralKeys(std::string_view text);
-
-enum class KeyText { Notation, Literal };
-// Posts the keys to this program's focused widget and returns at once; they take effect, in the order
-// sent and after anything posted before them, when events are next processed.
-void SendKeys(std::string_view text, KeyText how = KeyText::Notation);
 
 }  // namespace platform

@@ -1,6 +1,5 @@
-// OK-only message boxes, and the seam that lets tests answer them.
+// OK-only message boxes.
 #pragma once
-#include <functional>
 #include <string>
 
 namespace platform {
@@ -21,8 +20,5 @@ struct MessageBoxCall {
     std::string title;  // as shown: the application title when none was given
     int icon;           // 0 or vbExclamation
 };
-// Tests install a hook that records the call and answers at once instead of a real modal box.
-using MessageBoxHook = std::function<int(const MessageBoxCall&)>;
-void SetMessageBoxHook(MessageBoxHook hook);
 
 }  // namespace platform

@@ -9,11 +9,12 @@
 #include <QWebEngineScript>
 #include <QWebEngineView>
 
-#include "platform/browser_page.h"
+#include "browser/browser_page.h"
 #include "platform/error.h"
-#include "platform/form_host.h"
-#include "platform/registry.h"
-#include "platform/widget_host.h"
+#include "form_host.h"
+#include "handle_table.h"
+#include "widget_host.h"
+#include "platform/names.h"
 
 namespace platform {
 
@@ -52,7 +53,7 @@ std::unique_ptr<WidgetHost> MakeEmbedding(Form& form, Container* in, const Twips
     WidgetHost& container = in ? in->ContainerHost() : form.ContainerHost();
     auto* embedding = new QWidget(container.widget);
     embedding->setGeometry(PixelRect(where));
-    const HWND hwnd = RegisterWindow(embedding, WindowEntry{"Shell Embedding", container.hwnd, {}, {}});
+    const HWND hwnd = RegisterWindow(embedding, WindowEntry{names::kShellEmbedding, container.hwnd, {}, {}});
     embedding->setVisible(true);
     return std::make_unique<WidgetHost>(embedding, hwnd);
 }
@@ -112,10 +113,10 @@ WebBrowser::Impl::Impl(WebBrowser& control) : self(control) {
     // Focus given to the control goes on to the view and from there to the widget inside that takes keys.
     embedding->setFocusProxy(view);
 
-    viewHwnd = RegisterWindow(view, WindowEntry{"Shell DocObject View", control.hWnd(), {}, {}});
+    viewHwnd = RegisterWindow(view, WindowEntry{names::kShellDocObjectView, control.hWnd(), {}, {}});
     // The view's input widget comes with the first page and can be replaced: looked up each time.
     QPointer<QWebEngineView> watched = view;
-    serverHwnd = RegisterWindow(nullptr, WindowEntry{"Internet Explorer_Server", viewHwnd,
+    serverHwnd = RegisterWindow(nullptr, WindowEntry{names::kInternetExplorerServer, viewHwnd,
                                                      [watched]() -> QWidget* { return watched ? watched->focusProxy() : nullptr; },
                                                      {}});
 

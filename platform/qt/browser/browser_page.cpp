@@ -1,14 +1,14 @@
-#include "platform/browser_page.h"
+#include "browser/browser_page.h"
 
 #include <QCryptographicHash>
-#include <QHostAddress>
 #include <QRandomGenerator>
 #include <QSslCertificate>
 #include <QWebEngineScript>
 #include <QWebEngineScriptCollection>
 
 #include "platform/browser.h"
-#include "platform/browser_prompts.h"
+#include "browser/browser_prompts.h"
+#include "platform/hosts.h"
 
 namespace platform {
 
@@ -48,19 +48,6 @@ QString CertificateKey(const QWebEngineCertificateError& error) {
 }  // namespace
 
 void SetCertificatePromptHosts(const std::vector<std::string>& hosts) { PromptHosts() = hosts; }
-
-bool HostInList(const QString& host, const std::vector<std::string>& hosts) {
-    const QString wanted = NormalHost(host);
-    if (wanted.isEmpty()) return false;
-    // Subdomains are a matter of names; an address matches only itself.
-    const bool isAddress = QHostAddress().setAddress(wanted);
-    for (const std::string& entry : hosts) {
-        const QString site = NormalHost(QString::fromStdString(entry));
-        if (site.isEmpty()) continue;
-        if (wanted == site || (!isAddress && wanted.endsWith(u'.' + site))) return true;
-    }
-    return false;
-}
 
 bool LeavesSecurePage(const QUrl& current, const QUrl& target, QWebEnginePage::NavigationType type, bool isMainFrame) {
     if (!isMainFrame) return false;
@@ -123,7 +110,7 @@ QWebEnginePage* BrowserPage::createWindow(WebWindowType /*type*/) { return newWi
 
 void BrowserPage::OnCertificateError(const QWebEngineCertificateError& reported) {
     QWebEngineCertificateError error = reported;  // shares the decision with the reported one
-    if (!error.isOverridable() || !HostInList(error.url().host(), PromptHosts())) {
+    if (!error.isOverridable() || !HostInList(error.url().host().toStdString(), PromptHosts())) {
         // What a browser does with a certificate it cannot trust: the page shows its error.
         error.rejectCertificate();
         return;

@@ -20,8 +20,6 @@ class WebBrowser;
 // The page a browser control shows now; for the layer and for tests that inspect the page.
 QWebEnginePage* PageOf(const WebBrowser& browser);
 
-// Pure: host is one of hosts or a subdomain of one; case and a final dot do not count.
-bool HostInList(const QString& host, const std::vector<std::string>& hosts);
 // Pure: a navigation of the main frame that the page itself starts (link, form, script, redirect) from a page
 // loaded over HTTPS to an HTTP address. Addresses the program types itself and history moves are not.
 bool LeavesSecurePage(const QUrl& current, const QUrl& target, QWebEnginePage::NavigationType type, bool isMainFrame);

@@ -1,11 +1,12 @@
-#include "platform/browser_prompts.h"
+#include "browser/browser_prompts.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
 #include <QVBoxLayout>
 
-#include "platform/registry.h"
+#include "handle_table.h"
+#include "platform/names.h"
 
 namespace platform {
 
@@ -16,7 +17,7 @@ SecurityPrompt::SecurityPrompt(const QString& title, const QString& text, std::f
     auto* label = new QLabel(text, this);
     label->setWordWrap(true);
     label->setMinimumWidth(360);
-    auto* yes = new QPushButton(QStringLiteral("是(&Y)"), this);
+    auto* yes = new QPushButton(QString::fromUtf8(names::kYesButton), this);
     auto* no = new QPushButton(QStringLiteral("否(&N)"), this);
     auto* buttons = new QHBoxLayout;
     buttons->addStretch();
@@ -65,13 +66,13 @@ void SecurityPrompt::Answer(bool yes) {
 SecurityPrompt* ShowCertificatePrompt(const QString& host, const QString& problem, std::function<void(bool yes)> answered) {
     const QString text = QStringLiteral("此站点的安全证书有问题，信息在传输中可能被他人查看或更改。\n\n站点：%1\n问题：%2\n\n是否继续？")
                              .arg(host, problem);
-    return new SecurityPrompt(QStringLiteral("安全警报"), text, std::move(answered));
+    return new SecurityPrompt(QString::fromUtf8(names::kSecurityAlertTitle), text, std::move(answered));
 }
 
 SecurityPrompt* ShowLeaveSecurePrompt(const QString& target, std::function<void(bool yes)> answered) {
     const QString text =
         QStringLiteral("您将离开安全连接，转到不安全的网页：\n%1\n\n您发送的信息可能被他人看到。是否继续？").arg(target);
-    return new SecurityPrompt(QStringLiteral("安全信息"), text, std::move(answered));
+    return new SecurityPrompt(QString::fromUtf8(names::kSecurityInformationTitle), text, std::move(answered));
 }
 
 }  // namespace platform

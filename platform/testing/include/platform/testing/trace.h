@@ -3,14 +3,12 @@
 #include <string>
 #include <vector>
 
-namespace platform {
+namespace platform::seams {
 
 // While recording, SendKeys, DoEvents, Sleep, PostMessageA, SendNotifyMessageA and SetFocus append a line
 // each ("keys {Tab}", "text abc", "yield", "sleep 1", "post 12 513 1 2884121", "notify 5 513 0 0",
 // "focus 12"); the calls still do their work.
 void StartTrace();
 std::vector<std::string> StopTrace();
-bool Tracing();
-void TraceLine(const std::string& line);
 
-}  // namespace platform
+}  // namespace platform::seams
