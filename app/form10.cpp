@@ -199,11 +199,25 @@ void Form10::Command31_Click() {
 
 void Form10::Command32_Click() { automation::QueryFill(PageWindow, WebBrowser1); }
 
-void Form10::Timer1_Timer() { automation::WatcherStep(automation::PromptWatch::SecurityInformation, Timer1, Timer2); }
+namespace {
+void StopWatchers(const automation::WatcherOutcome& outcome, platform::Timer& timer1, platform::Timer& timer2) {
+    if (outcome.stopInformationWatcher) timer1.SetEnabled(false);
+    if (outcome.stopAlertWatcher) timer2.SetEnabled(false);
+}
+}  // namespace
 
-void Form10::Timer2_Timer() { automation::WatcherStep(automation::PromptWatch::SecurityAlert, Timer1, Timer2); }
+void Form10::Timer1_Timer() {
+    StopWatchers(automation::WatcherStep(automation::PromptWatch::SecurityInformation), Timer1, Timer2);
+}
 
-void Form10::Timer3_Timer() { notice::NoticeCheck(Timer3, NoticeFlag, Settings().noticeUrl); }
+void Form10::Timer2_Timer() {
+    StopWatchers(automation::WatcherStep(automation::PromptWatch::SecurityAlert), Timer1, Timer2);
+}
+
+void Form10::Timer3_Timer() {
+    Timer3.SetEnabled(false);
+    notice::NoticeCheck(NoticeFlag, Settings().noticeUrl);
+}
 
 void Form10::WebBrowser2_DocumentComplete(platform::WebBrowser& browser, const std::string& url) {
     NoticeFlag = notice::FlagAfterDocument(NoticeFlag, url, Settings().flagUrl, browser.DocumentBodyText());

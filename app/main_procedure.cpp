@@ -11,12 +11,12 @@ namespace app {
 
 int Main() {
     platform::SetAppTitle("Zantoro");
-    if (platform::AnotherInstanceRunning("zantoro")) {
+    if (platform::AnotherInstanceRunning(kProgramName)) {
         platform::MsgBox("已经有一个程序在运行！", platform::vbExclamation, "警告");
         return 0;
     }
     platform::SetCertificatePromptHosts(Settings().siteHosts);
-    platform::UsePersistentBrowserProfile("zantoro");
+    platform::UsePersistentBrowserProfile(kProgramName);
     platform::Load<Form10>().Show();
     return platform::RunMessageLoop();
 }

@@ -29,11 +29,12 @@
 
 #include "account/account_values.h"
 #include "app/form10.h"
+#include "app/main_procedure.h"
 #include "platform/application.h"
-#include "platform/testing/browser.h"
 #include "platform/forms.h"
 #include "platform/msgbox.h"
 #include "platform/send_keys.h"
+#include "platform/testing/browser.h"
 #include "platform/testing/message_boxes.h"
 #include "tests/support/fixture_site.h"
 
@@ -121,7 +122,7 @@ int main(int argc, char** argv) {
     setenv("ZANTORO_DRIVE_C", (root + "/drive_c").constData(), 1);
     if (geteuid() == 0) setenv("QTWEBENGINE_DISABLE_SANDBOX", "1", 0);
 
-    platform::Application application(argc, argv);
+    platform::Application application(argc, argv, app::kProgramName);
     fixture::Site site;
     // The program's fixed settings are read at first use: point them at the fixture site first.
     setenv("ZANTORO_ENTRY_URL", site.Http("/blank.html").c_str(), 1);

@@ -20,6 +20,7 @@
 #include "platform/notify_icon_record.h"
 #include "platform/shell_execute.h"
 #include "platform/window.h"
+#include "resources/program_icon.h"
 
 using namespace platform;
 
@@ -102,7 +103,7 @@ protected:
 };
 
 TEST_F(Tray, OneIconPerWindowAndIdWithItsTipUntilDeleted) {
-    const HICON icon = LoadIconImage(":/icons/zantoro-16.png");
+    const HICON icon = ProgramIcon();
     ASSERT_NE(icon, 0u);
     NOTIFYICONDATA data = Record(form_->hWnd(), 0, "Zantoro 火车票", icon);
     // Headless there is no notification area: the add says so, yet the icon is kept for when one appears.

@@ -27,10 +27,10 @@ void SubstituteChineseFonts() {
 
 }  // namespace
 
-Application::Application(int& argc, char** argv) {
+Application::Application(int& argc, char** argv, const std::string& programName) {
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
-    QCoreApplication::setOrganizationName(QStringLiteral("zantoro"));
-    QCoreApplication::setApplicationName(QStringLiteral("zantoro"));
+    QCoreApplication::setOrganizationName(QString::fromStdString(programName));
+    QCoreApplication::setApplicationName(QString::fromStdString(programName));
     d_ = std::make_unique<Impl>(argc, argv);
     // Forms end the program through the message loop; hiding the last visible one must not.
     QApplication::setQuitOnLastWindowClosed(false);

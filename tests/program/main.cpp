@@ -8,7 +8,7 @@
 #include "platform/testing/message_boxes.h"
 
 int main(int argc, char** argv) {
-    platform::Application application(argc, argv);
+    platform::Application application(argc, argv, app::kProgramName);
     const QString path = qEnvironmentVariable("ZANTORO_TEST_MESSAGE_BOXES");
     if (!path.isEmpty()) {
         platform::seams::SetMessageBoxHook([path](const platform::MessageBoxCall& call) {
