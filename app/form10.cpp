@@ -108,7 +108,7 @@ Form10::Form10()
 }
 
 Form10::~Form10() {
-    Module1::ForgetTrayWindow(*this);
+    desktop::Module1::ForgetTrayWindow(*this);
     if (g_mainWindow == this) g_mainWindow = nullptr;
 }
 
@@ -116,10 +116,10 @@ Form10* Form10::MainWindow() { return g_mainWindow && g_mainWindow->IsLoaded() ?
 
 void Form10::Form_Load() {
     WebBrowser1.Navigate("about:blank");
-    mod_restrictsize::RestrictSize(*this);
+    desktop::mod_restrictsize::RestrictSize(*this);
     pOldWindowState = platform::WindowState::Normal;
-    SavedTrayProc = Module1::HookTray(hWnd());
-    if (Form10* main = MainWindow()) Module1::AddTrayIcon(*main, main->mnuRight, "Zantoro");
+    SavedTrayProc = desktop::Module1::HookTray(hWnd());
+    if (Form10* main = MainWindow()) desktop::Module1::AddTrayIcon(*main, main->mnuRight, "Zantoro");
 }
 
 void Form10::Timer4_Timer() {
@@ -156,7 +156,7 @@ void Form10::Form_QueryUnload(int& Cancel, int /*UnloadMode*/) {
 
 void Form10::Form_Unload(int& /*Cancel*/) {
     platform::TrimWorkingSet();
-    if (platform::WNDPROC previous = mod_restrictsize::PrevSizeLimitProc())
+    if (platform::WNDPROC previous = desktop::mod_restrictsize::PrevSizeLimitProc())
         platform::SetWindowLongA(hWnd(), platform::GWL_WNDPROC, previous);
     for (platform::Form* form : platform::Forms()) platform::Unload(*form);
 }
@@ -242,13 +242,13 @@ void Form10::WebBrowser1_NewWindow2(platform::WebBrowser*& ppDisp, bool& /*Cance
     popup.Show();
 }
 
-void Form10::mnuShow_Click() { Module1::ShowMainWindow(*this); }
+void Form10::mnuShow_Click() { desktop::Module1::ShowMainWindow(*this); }
 
-void Form10::mnu_Update_Click() { Module1::OpenUpdatePage(hWnd(), Settings().updateUrl); }
+void Form10::mnu_Update_Click() { desktop::Module1::OpenUpdatePage(hWnd(), Settings().updateUrl); }
 
 void Form10::mnuExit_Click() {
-    Module1::RemoveTrayIcon();
-    if (SavedTrayProc) Module1::UnhookWindow(hWnd(), SavedTrayProc);
+    desktop::Module1::RemoveTrayIcon();
+    if (SavedTrayProc) desktop::Module1::UnhookWindow(hWnd(), SavedTrayProc);
     for (Form10* instance : Form10Instances()) instance->ExitRequested = true;
     int cancel = 0;
     Form_Unload(cancel);

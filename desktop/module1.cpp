@@ -10,7 +10,7 @@
 #include "platform/shell_execute.h"
 #include "platform/window.h"
 
-namespace Module1 {
+namespace desktop::Module1 {
 
 namespace {
 
@@ -106,4 +106,4 @@ void OpenUpdatePage(platform::HWND hwnd, const std::string& updateUrl) {
     platform::ShellExecuteA(hwnd, "open", updateUrl.c_str(), nullptr, nullptr, platform::SW_HIDE);
 }
 
-}  // namespace Module1
+}  // namespace desktop::Module1

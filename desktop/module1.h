@@ -6,7 +6,7 @@
 #include "platform/menu.h"
 #include "platform/win32.h"
 
-namespace Module1 {
+namespace desktop::Module1 {
 
 constexpr platform::UINT kTrayCallbackMessage = 2025;
 
@@ -35,4 +35,4 @@ platform::WNDPROC PrevTrayProc();
 void ShowMainWindow(TrayWindowOwner& instance);                            // "显示主界面"
 void OpenUpdatePage(platform::HWND hwnd, const std::string& updateUrl);  // "更新"
 
-}  // namespace Module1
+}  // namespace desktop::Module1

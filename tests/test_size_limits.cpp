@@ -20,8 +20,8 @@
 namespace {
 
 using app::Form10;
-using mod_restrictsize::ComputeSizeLimits;
-using mod_restrictsize::SizeLimits;
+using desktop::mod_restrictsize::ComputeSizeLimits;
+using desktop::mod_restrictsize::SizeLimits;
 
 void UnloadEverything() {
     for (platform::Form* form : platform::Forms())
@@ -80,7 +80,7 @@ TEST(ComputeSizeLimits, RoundsEachValueHalfToEvenThenDividesDroppingTheRemainder
 TEST_F(SizeLimitsTest, LoadWritesTheLimitsFromTheWindowsOuterSizeAndTheScreen) {
     Form10& main = platform::Load<Form10>();
     main.Timer4.SetEnabled(false);
-    const SizeLimits& limits = mod_restrictsize::Limits();
+    const SizeLimits& limits = desktop::mod_restrictsize::Limits();
     const int tppX = platform::Screen::TwipsPerPixelX();
     const int tppY = platform::Screen::TwipsPerPixelY();
     // The outer size before the first show: the design client area of 19080 × 11190 twips and the frame.
@@ -90,12 +90,12 @@ TEST_F(SizeLimitsTest, LoadWritesTheLimitsFromTheWindowsOuterSizeAndTheScreen) {
     EXPECT_GE(limits.MinTrackHeight, 11190 / tppY);
     EXPECT_EQ(limits.MaxTrackWidth, platform::Screen::Width() / tppX);
     EXPECT_EQ(limits.MaxTrackHeight, platform::Screen::Height() / tppY);
-    EXPECT_EQ(mod_restrictsize::PrevSizeLimitProc(), &platform::Form::DefaultProc);
+    EXPECT_EQ(desktop::mod_restrictsize::PrevSizeLimitProc(), &platform::Form::DefaultProc);
 }
 
 TEST_F(SizeLimitsTest, TheWindowCannotBeDraggedBelowItsMinimumNorAboveTheScreen) {
     Form10& main = NormalMainWindow();
-    const SizeLimits limits = mod_restrictsize::Limits();
+    const SizeLimits limits = desktop::mod_restrictsize::Limits();
     const QSize minimum(limits.MinTrackWidth, limits.MinTrackHeight);
     const QSize maximum(limits.MaxTrackWidth, limits.MaxTrackHeight);
 
@@ -138,8 +138,8 @@ TEST_F(SizeLimitsTest, TheNewestLoadsLimitsHoldForEveryWindow) {
     const QSize before = OuterSize(main);
 
     OtherSizeForm& later = platform::Load<OtherSizeForm>();
-    mod_restrictsize::RestrictSize(later);
-    const SizeLimits& limits = mod_restrictsize::Limits();
+    desktop::mod_restrictsize::RestrictSize(later);
+    const SizeLimits& limits = desktop::mod_restrictsize::Limits();
     EXPECT_EQ(limits.MinTrackWidth, later.Width() / platform::Screen::TwipsPerPixelX());
     EXPECT_LT(limits.MinTrackWidth, before.width());
 
@@ -161,9 +161,9 @@ TEST_F(SizeLimitsTest, OtherMessagesReachTheEarlierProcedureUnchangedAndTheirRes
     PlainForm& form = platform::Load<PlainForm>();
     g_seen.clear();
     recorder::InstallBeneath(form.hWnd());
-    mod_restrictsize::RestrictSize(form);
-    ASSERT_EQ(platform::GetWindowProc(form.hWnd()), &mod_restrictsize::SizeLimitWndProc);
-    ASSERT_EQ(mod_restrictsize::PrevSizeLimitProc(), &recorder::Record);
+    desktop::mod_restrictsize::RestrictSize(form);
+    ASSERT_EQ(platform::GetWindowProc(form.hWnd()), &desktop::mod_restrictsize::SizeLimitWndProc);
+    ASSERT_EQ(desktop::mod_restrictsize::PrevSizeLimitProc(), &recorder::Record);
 
     // Before the window is first shown, as afterwards.
     const std::vector<Seen> sent = {{form.hWnd(), 0x0401, 0xFFFFFFFFu, -1},
@@ -179,7 +179,7 @@ TEST_F(SizeLimitsTest, OtherMessagesReachTheEarlierProcedureUnchangedAndTheirRes
     const platform::MINMAXINFO system = record;
     EXPECT_EQ(platform::seams::SendMinMaxInfo(form.hWnd(), record), 0);
     EXPECT_TRUE(g_seen.empty());
-    const SizeLimits& limits = mod_restrictsize::Limits();
+    const SizeLimits& limits = desktop::mod_restrictsize::Limits();
     EXPECT_EQ(record.ptMinTrackSize.x, limits.MinTrackWidth);
     EXPECT_EQ(record.ptMinTrackSize.y, limits.MinTrackHeight);
     EXPECT_EQ(record.ptMaxTrackSize.x, limits.MaxTrackWidth);

@@ -102,7 +102,7 @@ protected:
     }
     void TearDown() override {
         // As the exit sequence would: the icon goes, then every window.
-        if (Module1::TrayData().uFlags != 0) Module1::RemoveTrayIcon();
+        if (desktop::Module1::TrayData().uFlags != 0) desktop::Module1::RemoveTrayIcon();
         programsite::UnloadEverything();
     }
 
@@ -125,7 +125,7 @@ protected:
 
 TEST_F(TrayTest, OneIconWithTheMainWindowsRecordAndNoSecondOneForPopUps) {
     Form10& main = LoadMain();
-    const auto bytes = platform::PackNotifyIconData(Module1::TrayData());
+    const auto bytes = platform::PackNotifyIconData(desktop::Module1::TrayData());
     const platform::NOTIFYICONDATA record = platform::UnpackNotifyIconData(bytes);
     EXPECT_EQ(record.cbSize, 88u);
     EXPECT_EQ(record.hWnd, main.hWnd());
@@ -148,9 +148,9 @@ TEST_F(TrayTest, OneIconWithTheMainWindowsRecordAndNoSecondOneForPopUps) {
     main.WebBrowser1_NewWindow2(target, cancel);
     main.WebBrowser1_NewWindow2(target, cancel);
     ASSERT_EQ(Instances().size(), 3u);
-    EXPECT_EQ(platform::PackNotifyIconData(Module1::TrayData()), bytes);
+    EXPECT_EQ(platform::PackNotifyIconData(desktop::Module1::TrayData()), bytes);
     EXPECT_EQ(TrayIcons().size(), 1u);
-    EXPECT_EQ(platform::GetWindowProc(Instances()[2]->hWnd()), &Module1::TrayWndProc);
+    EXPECT_EQ(platform::GetWindowProc(Instances()[2]->hWnd()), &desktop::Module1::TrayWndProc);
 }
 
 TEST_F(TrayTest, LeftReleaseShowsTheMainWindowWithTheFocusAndAMinimizedOneInTheNormalState) {
@@ -232,8 +232,8 @@ TEST_F(TrayTest, OtherMouseCallbacksAndMessagesReachTheEarlierProcedureUnchanged
     // A window with the same two layers as the main window, over a recording procedure.
     PlainForm& form = platform::Load<PlainForm>();
     recorder::InstallBeneath(form.hWnd());
-    mod_restrictsize::RestrictSize(form);
-    ASSERT_EQ(Module1::HookTray(form.hWnd()), &mod_restrictsize::SizeLimitWndProc);
+    desktop::mod_restrictsize::RestrictSize(form);
+    ASSERT_EQ(desktop::Module1::HookTray(form.hWnd()), &desktop::mod_restrictsize::SizeLimitWndProc);
     g_seen.clear();
     const std::vector<Seen> sent = {
         {form.hWnd(), 2025, 0, 512},  // the pointer moves over the icon
@@ -333,7 +333,7 @@ TEST_F(TrayTest, ExitItemDeletesTheIconAndUnloadsEveryWindow) {
     EXPECT_EQ(platform::RunMessageLoop(), 0);
     EXPECT_TRUE(platform::Forms().empty());
     EXPECT_TRUE(TrayIcons().empty());
-    EXPECT_EQ(Module1::TrayData().uFlags, 0u);
+    EXPECT_EQ(desktop::Module1::TrayData().uFlags, 0u);
 }
 
 // --- without a notification area
