@@ -424,7 +424,8 @@ TEST(TraySession, EndOfTheSessionEndsTheProgramAtOnceAndLeavesTheAccountFileAsIt
         return std::find(r.begin(), r.end(), path) != r.end();
     };
     ASSERT_TRUE(probe::WaitUntil([&] { return asked("/plain.html?session"); }, 30000));
-    EXPECT_TRUE(asked("/flag?session"));
+    // The flag page is asked for by a browser of its own, a moment later on a busy machine.
+    EXPECT_TRUE(probe::WaitUntil([&] { return asked("/flag?session"); }, 30000));
 
     ::kill(static_cast<pid_t>(child.processId()), SIGTERM);
     ASSERT_TRUE(child.waitForFinished(5000)) << "the program must end at once";
