@@ -1,4 +1,5 @@
 // Layer-internal: the Qt side of a form (its top-level widget and lifecycle state) and twips conversion.
+// Implemented in form.cpp (the twips conversion in screen.cpp).
 #pragma once
 #include <QEventLoop>
 #include <QPointer>

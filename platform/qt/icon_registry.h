@@ -1,4 +1,4 @@
-// Layer-internal: the image behind an icon handle.
+// Layer-internal: the image behind an icon handle. Implemented in icon.cpp.
 #pragma once
 #include <QIcon>
 

@@ -1,4 +1,4 @@
-// Layer-internal: the Qt side of menus.
+// Layer-internal: the Qt side of menus. Implemented in menu.cpp.
 #pragma once
 #include <QMenu>
 

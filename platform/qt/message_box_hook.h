@@ -1,4 +1,5 @@
 // Layer-internal: where a test build installs the function that answers message boxes; empty in the program.
+// Implemented in msgbox.cpp.
 #pragma once
 #include <functional>
 
