@@ -1,4 +1,4 @@
-// Layer-internal: the Qt side of a form or control. Only platform/qt/ and platform/testing/ sources include this header.
+// Layer-internal: the Qt side of a form or control. Only platform/qt/ sources include this header.
 #pragma once
 #include <QPointer>
 #include <QWidget>
