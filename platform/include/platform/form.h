@@ -19,7 +19,7 @@ constexpr int vbFormControlMenu = 0;  // the close box or Alt+F4
 constexpr int vbFormCode = 1;         // Unload called by the program
 
 struct FormOptions {
-    std::string className = "ZantoroForm";
+    std::string className = "Form";  // each form of the program names its own
     std::string caption;
     int clientWidth = 4800;  // twips
     int clientHeight = 3600;
