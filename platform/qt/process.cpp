@@ -20,6 +20,8 @@
 #include <cstdlib>
 #include <memory>
 
+#include "trace.h"
+
 namespace platform {
 
 namespace {
@@ -59,7 +61,10 @@ HANDLE GetCurrentProcess() { return -1; }
 
 BOOL SetProcessWorkingSetSize(HANDLE process, std::intptr_t minimum, std::intptr_t maximum) {
     if (process != GetCurrentProcess()) return 0;
-    if (minimum == -1 && maximum == -1) ::malloc_trim(0);
+    if (minimum == -1 && maximum == -1) {
+        TraceLine("trim");
+        ::malloc_trim(0);
+    }
     return 1;
 }
 

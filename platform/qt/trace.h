@@ -11,7 +11,8 @@ struct TraceRecording {
 };
 TraceRecording& CurrentTrace();
 
-// SendKeys, DoEvents, Sleep, PostMessageA, SendNotifyMessageA and SetFocus append a line each while on.
+// SendKeys, DoEvents, Sleep, PostMessageA, SendNotifyMessageA, SetFocus and the working-set trim append a line
+// each while on.
 inline bool Tracing() { return CurrentTrace().on; }
 void TraceLine(const std::string& line);
 
