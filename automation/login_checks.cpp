@@ -1,6 +1,6 @@
 #include "automation/login_checks.h"
 
-#include "automation/fill_scripts.h"
+#include "platform/hosts.h"
 
 namespace automation {
 
@@ -11,8 +11,8 @@ bool TextField(const platform::PageElement& e) { return e.found && e.editable &&
 // The page's own frames on the site: the main document, or a frame of its origin, and both on the site's hosts.
 bool OwnFrameOnSite(const GuardFacts& facts, const std::vector<std::string>& siteHosts) {
     if (!facts.focus.inMainFrame && !facts.focus.sameOrigin) return false;
-    if (!OnSiteHosts(facts.pageUrl, siteHosts) || !OnSiteHosts(facts.focus.documentUrl, siteHosts)) return false;
-    return OnSiteHosts(facts.focus.frameOrigin + "/", siteHosts);
+    if (!platform::UrlOnHosts(facts.pageUrl, siteHosts) || !platform::UrlOnHosts(facts.focus.documentUrl, siteHosts)) return false;
+    return platform::UrlOnHosts(facts.focus.frameOrigin + "/", siteHosts);
 }
 
 }  // namespace

@@ -8,14 +8,16 @@
 #include <string>
 
 #include "account/account_values.h"
-#include "automation/fill_scripts.h"
 #include "automation/login_checks.h"
+#include "automation/login_fill.h"
+#include "automation/page_click.h"
 #include "automation/site_table.h"
 #include "platform/codepage.h"
 #include "platform/error.h"
 #include "platform/events.h"
-#include "platform/keys.h"
+#include "platform/hosts.h"
 #include "platform/page_query.h"
+#include "platform/send_keys.h"
 #include "platform/trim.h"
 #include "platform/window.h"
 
@@ -160,7 +162,7 @@ private:
         std::optional<platform::PageFocus> focused;
         for (int attempt = 0; attempt < 2 && !focused; ++attempt) {
             // The page may have gone elsewhere while the fill waited: no click into another site's page.
-            if (!OnSiteHosts(browser_.LocationURL(), hosts_)) throw Stop{kNotOnSite};
+            if (!platform::UrlOnHosts(browser_.LocationURL(), hosts_)) throw Stop{kNotOnSite};
             if (attempt > 0) field.seen = Look(field);
             if (!field.seen.found || !field.seen.visible || field.seen.rect.Empty())
                 throw Stop{std::string("网页上没有找到") + name + "，没有填写" + skipped};
@@ -194,7 +196,7 @@ private:
     }
 
     void Guard(const platform::PageFocus& focus, bool password) {
-        if (!OnSiteHosts(browser_.LocationURL(), hosts_)) throw Stop{kNotOnSite};
+        if (!platform::UrlOnHosts(browser_.LocationURL(), hosts_)) throw Stop{kNotOnSite};
         const GuardFacts facts = Facts(focus);
         const Refusal refusal = password ? CheckPasswordTarget(facts, hosts_) : CheckUserNameTarget(facts, hosts_);
         if (refusal != Refusal::None) throw Stop{RefusalMessage(refusal, password)};
@@ -288,7 +290,7 @@ LoginFillResult LoginFill(platform::HWND pageWindow, const platform::WebBrowser&
         if (platform::TrimSpaces(values.UserName).empty() || platform::TrimSpaces(values.UserPassword).empty())
             return {LoginFillResult::Outcome::NeedsAccount, {}};
         // The keys land in whatever the page browser shows: the account goes to the ticketing site only.
-        if (!OnSiteHosts(pageBrowser.LocationURL(), siteHosts)) return {LoginFillResult::Outcome::Failed, kNotOnSite};
+        if (!platform::UrlOnHosts(pageBrowser.LocationURL(), siteHosts)) return {LoginFillResult::Outcome::Failed, kNotOnSite};
         LoginRun(pageWindow, pageBrowser, siteHosts).Run(values, nameCount, passwordCount);
         return {LoginFillResult::Outcome::Typed, {}};
     } catch (const Stop& stop) {

@@ -1,10 +1,12 @@
+#include "automation/query_fill.h"
+
 #include "account/account_values.h"
-#include "automation/fill_scripts.h"
+#include "automation/page_click.h"
 #include "automation/module11.h"
 #include "automation/station_fill.h"
 #include "platform/events.h"
-#include "platform/keys.h"
 #include "platform/process.h"
+#include "platform/send_keys.h"
 
 namespace automation {
 
@@ -59,7 +61,7 @@ std::string QueryFill(platform::HWND pageWindow, platform::WebBrowser& pageBrows
         } else {
             FillQueryFixed(pageBrowser);
         }
-        platform::SetProcessWorkingSetSize(platform::GetCurrentProcess(), -1, -1);
+        platform::TrimWorkingSet();
     } catch (...) {
         // The fixed scripts fail silently; keys already sent are still delivered.
     }

@@ -9,7 +9,7 @@
 #include "automation/station_choice.h"
 #include "platform/error.h"
 #include "platform/events.h"
-#include "platform/keys.h"
+#include "platform/send_keys.h"
 #include "platform/page_query.h"
 #include "platform/window.h"
 

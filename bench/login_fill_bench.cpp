@@ -33,10 +33,13 @@
 
 #include "account/account_values.h"
 #include "app/form10.h"
+#include "app/main_procedure.h"
 #include "platform/application.h"
-#include "platform/browser_page.h"
-#include "platform/keys.h"
+#include "platform/forms.h"
 #include "platform/msgbox.h"
+#include "platform/send_keys.h"
+#include "platform/testing/browser.h"
+#include "platform/testing/message_boxes.h"
 #include "platform/window.h"
 #include "tests/support/fixture_site.h"
 
@@ -70,7 +73,7 @@ void Settle(int ms) {
 
 std::optional<std::string> Eval(platform::WebBrowser& browser, const char* js) {
     auto result = std::make_shared<std::optional<std::string>>();
-    platform::PageOf(browser)->runJavaScript(QString::fromUtf8(js), QWebEngineScript::MainWorld,
+    platform::seams::PageOf(browser)->runJavaScript(QString::fromUtf8(js), QWebEngineScript::MainWorld,
                                              [result](const QVariant& v) { *result = v.toString().toStdString(); });
     if (!Until([&] { return result->has_value(); }, 5000)) return std::nullopt;
     return *result;
@@ -80,7 +83,7 @@ std::optional<std::string> Eval(platform::WebBrowser& browser, const char* js) {
 constexpr int kSettleMs = 700;
 
 bool Load(platform::WebBrowser& browser, const std::string& url) {
-    QWebEnginePage* page = platform::PageOf(browser);
+    QWebEnginePage* page = platform::seams::PageOf(browser);
     bool loaded = false;
     auto connection = QObject::connect(page, &QWebEnginePage::loadFinished, [&](bool ok) { loaded = ok; });
     browser.Navigate(url);
@@ -129,7 +132,7 @@ int main(int argc, char** argv) {
     // A screen as wide as the user's, so that the maximised window shows the page as the site lays it out.
     if (qEnvironmentVariable("QT_QPA_PLATFORM", "offscreen") == "offscreen")
         qputenv("QT_QPA_PLATFORM", "offscreen:configfile=" ZANTORO_SOURCE_DIR "/tests/fixtures/screen-1920.json");
-    platform::Application application(argc, argv);
+    platform::Application application(argc, argv, app::kProgramName);
     fixture::Site site;
     // The program's fixed settings are read at first use: point them at the fixture site first.
     setenv("ZANTORO_ENTRY_URL", site.Http("/blank.html").c_str(), 1);
@@ -138,7 +141,7 @@ int main(int argc, char** argv) {
     setenv("ZANTORO_SITE_HOSTS", "127.0.0.1", 1);
 
     std::vector<std::string> boxes;
-    platform::SetMessageBoxHook([&](const platform::MessageBoxCall& call) {
+    platform::seams::SetMessageBoxHook([&](const platform::MessageBoxCall& call) {
         boxes.push_back(call.prompt);
         return platform::vbOK;
     });

@@ -13,10 +13,12 @@
 #include "account/account_values.h"
 #include "app/fixed_settings.h"
 #include "app/form10.h"
+#include "platform/forms.h"
 #include "automation/login_checks.h"
 #include "platform/msgbox.h"
-#include "platform/registry.h"
-#include "platform/trace.h"
+#include "platform/testing/message_boxes.h"
+#include "platform/testing/widgets.h"
+#include "platform/testing/trace.h"
 #include "platform/window.h"
 #include "tests/support/browser_probe.h"
 #include "tests/support/fixture_site.h"
@@ -39,7 +41,7 @@ protected:
         account::Values() = {};
         account::Values().UserName = kUser;
         account::Values().UserPassword = kPassword;
-        platform::SetMessageBoxHook([this](const platform::MessageBoxCall& call) {
+        platform::seams::SetMessageBoxHook([this](const platform::MessageBoxCall& call) {
             boxes.push_back(call.prompt);
             return platform::vbOK;
         });
@@ -54,16 +56,15 @@ protected:
         ASSERT_NE(main->PageWindow, 0u);
     }
     void TearDown() override {
-        if (platform::Tracing()) platform::StopTrace();
         programsite::UnloadEverything();
-        platform::SetMessageBoxHook(nullptr);
+        platform::seams::SetMessageBoxHook(nullptr);
         account::Values() = {};
     }
 
     // The page browser's width in pixels: the main window maximised on the 1920-pixel screen, or of the
     // outer width that gives the wanted page width.
     void PageWidth(int width) {
-        QWidget* window = platform::WidgetOf(main->hWnd());
+        QWidget* window = platform::seams::WidgetOf(main->hWnd());
         if (width >= 1900) {
             main->SetWindowState(platform::WindowState::Maximized);
         } else {
@@ -71,7 +72,7 @@ protected:
             window->resize(width + 9, 900);
             probe::ProcessEventsFor(100);
             // The control is narrower than the window by a rounded number of twips: the remainder once measured.
-            const int page = platform::WidgetOf(main->WebBrowser1.hWnd())->width();
+            const int page = platform::seams::WidgetOf(main->WebBrowser1.hWnd())->width();
             window->resize(window->width() + width - page, 900);
         }
         probe::ProcessEventsFor(100);
@@ -91,10 +92,10 @@ protected:
         boxes.clear();
         platform::SetForegroundWindow(main->hWnd());  // the user's click on the button activates the window
         main->Command31.SetFocus();
-        platform::StartTrace();
+        platform::seams::StartTrace();
         main->Command31_Click();
         probe::ProcessEventsFor(200);
-        return platform::StopTrace();
+        return platform::seams::StopTrace();
     }
 
     void ExpectNoPasswordIn(const Lines& trace) {

@@ -8,9 +8,10 @@
 #include <string>
 
 #include "platform/browser.h"
-#include "platform/browser_page.h"
+#include "platform/testing/browser.h"
 #include "platform/form.h"
-#include "platform/keys.h"
+#include "platform/forms.h"
+#include "platform/send_keys.h"
 #include "platform/page_query.h"
 #include "tests/support/browser_probe.h"
 #include "tests/support/fixture_site.h"
@@ -86,7 +87,7 @@ TEST_F(PageQuery, ElementsComeInWindowPixelsWithTheirKindAndValue) {
     EXPECT_EQ(QueryElementAt(*browser, 537, 44).id, "anchor");
 
     // At 150 % the same field is half as large again, and so is its place.
-    PageOf(*browser)->setZoomFactor(1.5);
+    seams::PageOf(*browser)->setZoomFactor(1.5);
     ASSERT_TRUE(probe::WaitUntil([&] { return Eval("String(window.devicePixelRatio)") == "1.5"; }, 3000))
         << Eval("String(window.devicePixelRatio)");
     EXPECT_EQ(QueryElement(*browser, "#username").rect, (PageRect{15, 180, 300, 45}));

@@ -10,12 +10,12 @@
 #include "app/form10.h"
 #include "automation/station_choice.h"
 #include "automation/station_fill.h"
-#include "platform/events.h"
-#include "platform/keys.h"
+#include "platform/forms.h"
 #include "platform/msgbox.h"
 #include "platform/page_query.h"
+#include "platform/testing/message_boxes.h"
+#include "platform/testing/trace.h"
 #include "tests/support/browser_probe.h"
-#include "platform/trace.h"
 #include "tests/support/program_site.h"
 
 namespace {
@@ -82,7 +82,7 @@ protected:
         programsite::Site("/blank.html");
         account::Values() = {};
         account::Values().QueryMode = 1;
-        platform::SetMessageBoxHook([this](const platform::MessageBoxCall& call) {
+        platform::seams::SetMessageBoxHook([this](const platform::MessageBoxCall& call) {
             boxes.push_back(call.prompt);
             return platform::vbOK;
         });
@@ -94,9 +94,8 @@ protected:
         ASSERT_NE(main->PageWindow, 0u);
     }
     void TearDown() override {
-        if (platform::Tracing()) platform::StopTrace();
         programsite::UnloadEverything();
-        platform::SetMessageBoxHook(nullptr);
+        platform::seams::SetMessageBoxHook(nullptr);
         account::Values() = {};
     }
 
@@ -119,9 +118,9 @@ protected:
         account::Values().FromStation = from;
         account::Values().ToStation = to;
         main->Command32.SetFocus();
-        platform::StartTrace();
+        platform::seams::StartTrace();
         main->Command32_Click();
-        trace = platform::StopTrace();
+        trace = platform::seams::StopTrace();
         return Boxes();
     }
     std::string Boxes() {

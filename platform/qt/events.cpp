@@ -1,0 +1,38 @@
+#include "platform/events.h"
+
+#include <QCoreApplication>
+#include <QEventLoop>
+#include <QTimer>
+
+#include <chrono>
+#include <string>
+#include <thread>
+
+#include "trace.h"
+
+namespace platform {
+
+void DoEvents() {
+    TraceLine("yield");
+    // Posted events first (messages, queued keystrokes), in the order they were posted; then what the window
+    // system and the timers have waiting, and whatever that posted in turn.
+    QCoreApplication::sendPostedEvents();
+    QCoreApplication::processEvents(QEventLoop::AllEvents);
+    QCoreApplication::sendPostedEvents();
+}
+
+void DoEventsFor(unsigned milliseconds) {
+    TraceLine("yield " + std::to_string(milliseconds));
+    QCoreApplication::sendPostedEvents();
+    QEventLoop loop;
+    QTimer::singleShot(std::chrono::milliseconds(milliseconds), &loop, &QEventLoop::quit);
+    loop.exec();
+    QCoreApplication::sendPostedEvents();
+}
+
+void Sleep(unsigned milliseconds) {
+    TraceLine("sleep " + std::to_string(milliseconds));
+    std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds));
+}
+
+}  // namespace platform
