@@ -13,6 +13,7 @@
 #include "platform/error.h"
 #include "platform/form_host.h"
 #include "platform/registry.h"
+#include "platform/trace.h"
 #include "platform/widget_host.h"
 
 namespace platform {
@@ -202,6 +203,7 @@ void WebBrowser::Navigate(const std::string& url) {
     const QUrl address(QString::fromStdString(url), QUrl::TolerantMode);
     if (url.empty() || !address.isValid() || address.isRelative())
         throw Error(err::InvalidProcedureCall, "Invalid procedure call or argument");
+    if (Tracing()) TraceLine("navigate " + std::to_string(hWnd()) + " " + url);
     d_->page->load(address);
 }
 

@@ -6,6 +6,7 @@ namespace {
 struct Recording {
     bool on = false;
     std::vector<std::string> lines;
+    std::function<void(const std::string&)> observer;
 };
 Recording& Rec() {
     static Recording recording;
@@ -26,7 +27,14 @@ std::vector<std::string> StopTrace() {
 bool Tracing() { return Rec().on; }
 
 void TraceLine(const std::string& line) {
-    if (Rec().on) Rec().lines.push_back(line);
+    if (!Rec().on) return;
+    Rec().lines.push_back(line);
+    if (Rec().observer) {
+        const auto observer = Rec().observer;  // it may replace itself
+        observer(line);
+    }
 }
+
+void SetTraceObserver(std::function<void(const std::string& line)> observer) { Rec().observer = std::move(observer); }
 
 }  // namespace platform

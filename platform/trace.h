@@ -1,5 +1,6 @@
 // A recording of what the program asked the layer to do, for tests to compare: sends, yields, pauses, posts.
 #pragma once
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -7,10 +8,13 @@ namespace platform {
 
 // While recording, SendKeys, DoEvents, Sleep, PostMessageA, SendNotifyMessageA and SetFocus append a line
 // each ("keys {Tab}", "text abc", "yield", "sleep 1", "post 12 513 1 2884121", "notify 5 513 0 0",
-// "focus 12"); the calls still do their work.
+// "focus 12"), and Navigate "navigate 12 http://..."; the calls still do their work.
 void StartTrace();
 std::vector<std::string> StopTrace();
 bool Tracing();
 void TraceLine(const std::string& line);
+// Called with each line as it is recorded, before the call it records does its work; null stops it. A test acts
+// at a chosen point of a sequence this way (at its third yield, say).
+void SetTraceObserver(std::function<void(const std::string& line)> observer);
 
 }  // namespace platform

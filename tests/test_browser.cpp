@@ -2,8 +2,10 @@
 // keystrokes into the page, new windows, the completed document's body text, navigation and status events.
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QMouseEvent>
+#include <QTimer>
 #include <QWidget>
 
 #include <algorithm>
@@ -317,6 +319,59 @@ TEST_F(BrowserTest, HandlerThatUnloadsTheFormEndsTheEventsQuietly) {
     EXPECT_TRUE(probe::WaitUntil([] { return Forms().empty(); }, 15000));
     probe::ProcessEventsFor(500);
     EXPECT_LE(completions, 1);
+}
+
+class DialogForm : public TestForm {
+public:
+    explicit DialogForm(bool* destroyed) : destroyed_(destroyed) {}
+    ~DialogForm() override { *destroyed_ = true; }
+
+private:
+    bool* destroyed_;
+};
+
+// A page's script dialog runs a loop of its own. The form unloaded inside that loop (its popup losing the focus
+// to the dialog, the tray's exit) closes the dialog with it, and the form's object goes once the dialog returned.
+TEST_F(BrowserTest, ScriptDialogsCloseWithTheirUnloadedFormWhichGoesOnlyAfterThem) {
+    struct Row {
+        const char* dialog;
+        const char* script;
+        bool leavePage;  // the dialog comes when the page is left
+    };
+    const Row rows[] = {
+        {"alert", "setTimeout(function () { alert('a'); }, 0)", false},
+        {"confirm", "setTimeout(function () { confirm('c'); }, 0)", false},
+        {"prompt", "setTimeout(function () { prompt('p', 'x'); }, 0)", false},
+        {"leaving the page", "window.onbeforeunload = function (e) { e.preventDefault(); e.returnValue = 'x'; }", true},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.dialog);
+        bool destroyed = false;
+        DialogForm& form = Load<DialogForm>(&destroyed);
+        form.Show();
+        ASSERT_TRUE(form.Open(Site().Http("/blank.html")));
+        bool sawDialog = false;
+        QTimer watch;
+        watch.setInterval(20);
+        QObject::connect(&watch, &QTimer::timeout, [&] {
+            if (sawDialog || !QApplication::activeModalWidget()) return;
+            sawDialog = true;
+            Unload(form);
+        });
+        watch.start();
+        probe::Eval(form.browser, row.script);
+        if (row.leavePage) {
+            // Only a page the user has touched may ask before it is left.
+            probe::ProcessEventsFor(300);
+            PostClick(PageWindowOf(form), 20, 20);
+            probe::ProcessEventsFor(300);
+            form.browser.Navigate(Site().Http("/plain.html"));
+        }
+        EXPECT_TRUE(probe::WaitUntil([&] { return destroyed; }, 10000));
+        EXPECT_TRUE(sawDialog);
+        EXPECT_EQ(QApplication::activeModalWidget(), nullptr) << "the dialog went with its window";
+        EXPECT_TRUE(Forms().empty());
+    }
 }
 
 }  // namespace

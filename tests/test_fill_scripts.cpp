@@ -268,6 +268,49 @@ TEST_F(FillScripts, EveryOtherQueryModeRunsTheFixedScript) {
     EXPECT_TRUE(boxes.empty());
 }
 
+// The tray's "退出" while a fill yields: the fill stops with its window, sends nothing more, shows nothing, and
+// touches nothing of the window that went.
+TEST_F(FillScripts, AFillWhoseWindowUnloadsDuringItsYieldStopsThere) {
+    const struct {
+        const char* fill;
+        void (Form10::*handler)();
+        std::int16_t queryMode;
+        Lines sent;  // keys and yields, the yield being the last
+    } cases[] = {
+        {"login", &Form10::Command31_Click, 0,
+         {"keys {Tab}", "keys {Tab}", "keys {RIGHT 7}", "keys {BACKSPACE 7}", "text someone", "yield"}},
+        {"fixed query", &Form10::Command32_Click, 0, {"keys bj", "yield"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.fill);
+        if (!main) {
+            SetUp();
+            if (HasFatalFailure()) return;
+        }
+        Open(Site().Http("/login.html"));
+        account::Values().UserName = "someone";
+        account::Values().UserPassword = "secret";
+        account::Values().QueryMode = c.queryMode;
+        bool exitPosted = false;
+        platform::StartTrace();
+        platform::SetTraceObserver([&](const std::string& line) {
+            if (line != "yield" || exitPosted) return;
+            exitPosted = true;
+            QTimer::singleShot(0, [] { Form10::MainWindow()->mnuExit.Choose(); });
+        });
+        (main->*c.handler)();
+        platform::SetTraceObserver(nullptr);
+        Lines sent;
+        for (const std::string& line : platform::StopTrace())
+            if (line == "yield" || line.rfind("keys ", 0) == 0 || line.rfind("text ", 0) == 0) sent.push_back(line);
+        EXPECT_EQ(sent, c.sent);
+        EXPECT_TRUE(platform::Forms().empty());
+        EXPECT_TRUE(boxes.empty());
+        main = nullptr;
+        probe::ProcessEventsFor(100);  // the window's memory goes now
+    }
+}
+
 TEST(SiteHosts, AnAddressIsOnTheSiteOnlyByItsOwnHost) {
     const std::vector<std::string> site = {"12306.cn", "127.0.0.1"};
     const struct {

@@ -147,6 +147,7 @@ protected:
         main.Timer3.Tick();
         return notice::NoticePopup();
     }
+    int stuckTicks_ = 0;
 };
 
 TEST_F(NoticeTest, FlagBrowserSetsTheFlagOnlyForABodyOfOneAndKeepsIt) {
@@ -392,6 +393,31 @@ TEST_F(NoticeTest, LosingTheFocusSlidesThePopupOut) {
     main.SetFocus();  // another window takes the focus
     ASSERT_TRUE(probe::WaitUntil([&] { return popup->Timer2.Enabled() || !popup->IsLoaded(); }, 3000));
     EXPECT_TRUE(probe::WaitUntil([&] { return notice::NoticePopup() == nullptr; }, 10000));
+}
+
+// A notice page that calls alert(): the dialog takes the focus from the popup, which slides out and unloads
+// inside the dialog's own loop. The dialog goes with the popup, and nothing of the popup is freed under it.
+TEST_F(NoticeTest, NoticePageWithAnAlertLosesTheFocusToItAndUnloadsSafely) {
+    Form10& main = LoadMain();
+    main.Show();
+    bool sawDialog = false;
+    QTimer watch;
+    watch.setInterval(20);
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+        QWidget* dialog = QApplication::activeModalWidget();
+        if (!dialog) return;
+        sawDialog = true;
+        // A popup that kept its place would leave the dialog open for good: the test fails instead of hanging.
+        if (notice::NoticePopup() && ++stuckTicks_ > 500) dialog->close();
+    });
+    watch.start();
+    notice::ShowNoticePopup(Site().Http("/alert-notice.html"));
+    ASSERT_NE(notice::NoticePopup(), nullptr);
+    EXPECT_TRUE(probe::WaitUntil([] { return notice::NoticePopup() == nullptr; }, 20000));
+    EXPECT_TRUE(sawDialog);
+    probe::ProcessEventsFor(300);
+    EXPECT_EQ(QApplication::activeModalWidget(), nullptr) << "the dialog went with the popup";
+    EXPECT_LT(stuckTicks_, 500);
 }
 
 TEST_F(NoticeTest, CloseDuringTheSlideInSinksItSlowlyOutOfTheScreen) {
