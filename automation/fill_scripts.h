@@ -16,7 +16,8 @@ bool OnSiteHosts(const std::string& url, const std::vector<std::string>& siteHos
 
 // What the login fill did; the caller shows errors and opens the dialog.
 struct LoginFillResult {
-    enum class Outcome { Typed, NeedsAccount, Failed } outcome;
+    // Stopped: the page browser's window was unloaded while the fill yielded; nothing more was typed.
+    enum class Outcome { Typed, NeedsAccount, Failed, Stopped } outcome;
     std::string error;  // description, for Failed
 };
 // Types the saved account into the login form. Needs the page browser to show a page of the site's hosts,
@@ -27,7 +28,7 @@ LoginFillResult LoginFill(platform::HWND pageWindow, const platform::WebBrowser&
 void FillQueryStations(platform::HWND pageWindow);
 void FillQueryFixed(platform::WebBrowser& pageBrowser);
 // The query fill: the station script when QueryMode is 1, the fixed one otherwise, then the working-set trim.
-// An error ends it silently.
+// An error ends it silently, and so does the page browser's window unloading while the fixed script yields.
 void QueryFill(platform::HWND pageWindow, platform::WebBrowser& pageBrowser);
 
 }  // namespace automation

@@ -46,6 +46,7 @@ LoginFillResult LoginFill(platform::HWND pageWindow, const platform::WebBrowser&
         Send("{BACKSPACE " + std::to_string(nameCount) + "}");
         Type(values.UserName);
         platform::DoEvents();
+        if (!pageBrowser.Parent().IsLoaded()) return {LoginFillResult::Outcome::Stopped, {}};
         // The yield let the page go on; it may have left the site meanwhile.
         if (!onSite()) return {LoginFillResult::Outcome::Failed, kNotOnSite};
         Send("{Tab}");
@@ -53,6 +54,7 @@ LoginFillResult LoginFill(platform::HWND pageWindow, const platform::WebBrowser&
         Send("{BACKSPACE " + std::to_string(passwordCount) + "}");
         Type(values.UserPassword);
         platform::DoEvents();
+        if (!pageBrowser.Parent().IsLoaded()) return {LoginFillResult::Outcome::Stopped, {}};
         Send("{Tab}");
         return {LoginFillResult::Outcome::Typed, {}};
     } catch (const platform::Error& error) {

@@ -160,7 +160,9 @@ CommandButton::CommandButton(Form& form, const Twips& where, const std::string& 
                   return button;
               })) {
     QObject::connect(As<QPushButton>(*this), &QPushButton::clicked, As<QPushButton>(*this), [this] {
-        if (Click) Click();
+        RaiseFor(form_, [this] {
+            if (Click) Click();
+        });
     });
 }
 
@@ -192,7 +194,9 @@ Label::Label(Form& form, const Twips& where, const std::string& caption, Contain
                   return label;
               })) {
     static_cast<LabelWidget*>(As<QLabel>(*this))->clicked = [this] {
-        if (Click) Click();
+        RaiseFor(form_, [this] {
+            if (Click) Click();
+        });
     };
 }
 
@@ -268,7 +272,7 @@ ComboBox::ComboBox(Form& form, const Twips& where, Container* in)
     auto* combo = static_cast<ComboWidget*>(As<QComboBox>(*this));
     // The chosen entry changed, by the mouse, the arrow keys or the program.
     QObject::connect(combo, &QComboBox::currentIndexChanged, combo, [this, combo](int index) {
-        if (!combo->quiet && index >= 0 && Click) Click();
+        if (!combo->quiet && index >= 0 && Click) RaiseFor(form_, [this] { Click(); });
     });
 }
 

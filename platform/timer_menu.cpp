@@ -65,6 +65,8 @@ void Timer::SetEnabled(bool enabled) {
 }
 
 void Timer::Tick() {
+    if (!*d_->formAlive) return;
+    FormHold hold(*d_->form);
     if (OnTimer) OnTimer();
 }
 
@@ -125,7 +127,9 @@ std::string Menu::Caption() const { return d_->caption; }
 std::vector<Menu*> Menu::Items() const { return d_->items; }
 
 void Menu::Choose() {
-    if (Click) Click();
+    RaiseFor(*d_->form, [this] {
+        if (Click) Click();
+    });
 }
 
 QMenu* MenuWidget(Menu& menu) { return menu.Internals().popup; }

@@ -9,7 +9,9 @@
 #include <algorithm>
 #include <cstring>
 #include <map>
+#include <optional>
 
+#include "platform/form_host.h"
 #include "platform/registry.h"
 #include "platform/trace.h"
 
@@ -98,7 +100,11 @@ BOOL PostMessageA(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
 
 LRESULT SendMessageA(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     WNDPROC proc = WindowProcOf(hwnd);
-    return proc ? proc(hwnd, msg, wParam, lParam) : 0;
+    if (!proc) return 0;
+    // A form's procedures are its handlers: the form stays while they run, whatever they unload.
+    std::optional<FormHold> hold;
+    if (Form* form = FormFromHandle(hwnd)) hold.emplace(*form);
+    return proc(hwnd, msg, wParam, lParam);
 }
 
 BOOL SendNotifyMessageA(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -17,6 +18,7 @@
 #include "automation/fill_scripts.h"
 #include "platform/msgbox.h"
 #include "platform/trace.h"
+#include "platform/window.h"
 #include "tests/support/browser_probe.h"
 #include "tests/support/fixture_site.h"
 #include "tests/support/program_site.h"
@@ -268,18 +270,24 @@ TEST_F(FillScripts, EveryOtherQueryModeRunsTheFixedScript) {
     EXPECT_TRUE(boxes.empty());
 }
 
+// A press and release of the button's window: its Click handler runs as a user's click would run it.
+void Press(platform::CommandButton& button) {
+    platform::SendNotifyMessageA(button.hWnd(), platform::WM_LBUTTONDOWN, platform::MK_LBUTTON, 0);
+    platform::SendNotifyMessageA(button.hWnd(), platform::WM_LBUTTONUP, 0, 0);
+}
+
 // The tray's "退出" while a fill yields: the fill stops with its window, sends nothing more, shows nothing, and
 // touches nothing of the window that went.
 TEST_F(FillScripts, AFillWhoseWindowUnloadsDuringItsYieldStopsThere) {
     const struct {
         const char* fill;
-        void (Form10::*handler)();
+        std::function<void(Form10&)> press;
         std::int16_t queryMode;
         Lines sent;  // keys and yields, the yield being the last
     } cases[] = {
-        {"login", &Form10::Command31_Click, 0,
+        {"login", [](Form10& f) { Press(f.Command31); }, 0,
          {"keys {Tab}", "keys {Tab}", "keys {RIGHT 7}", "keys {BACKSPACE 7}", "text someone", "yield"}},
-        {"fixed query", &Form10::Command32_Click, 0, {"keys bj", "yield"}},
+        {"fixed query", [](Form10& f) { Press(f.Command32); }, 0, {"keys bj", "yield"}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.fill);
@@ -298,9 +306,9 @@ TEST_F(FillScripts, AFillWhoseWindowUnloadsDuringItsYieldStopsThere) {
             exitPosted = true;
             QTimer::singleShot(0, [] { Form10::MainWindow()->mnuExit.Choose(); });
         });
-        (main->*c.handler)();
+        c.press(*main);
         platform::SetTraceObserver(nullptr);
-        Lines sent;
+        Lines sent;  // what the fill sent, without the presses that started it
         for (const std::string& line : platform::StopTrace())
             if (line == "yield" || line.rfind("keys ", 0) == 0 || line.rfind("text ", 0) == 0) sent.push_back(line);
         EXPECT_EQ(sent, c.sent);
