@@ -233,7 +233,7 @@ public:
     int ScaleHeight() const;
     void SetFocus();
     HICON Icon() const;
-    bool IsLoaded() const;
+    bool IsLoaded() const;  // false from Unload on: a handler asks it after a yield to know whether to go on
     // Pops the menu up at the pointer (or at x, y in pixels of the screen when given), items chosen with the left button.
     void PopupMenu(Menu& menu);
 
@@ -262,8 +262,10 @@ struct FormAccess;  // layer-internal
 // Creates a form of type F (constructor arguments forwarded), adds it to the loaded forms and runs its Load event.
 template <class F, class... Args>
 F& Load(Args&&... args);
-// Runs QueryUnload (vbFormCode) and Unload; when neither cancels, the window is destroyed and the form leaves
-// the loaded forms (the object is deleted once the current event has returned). Unloading an unloaded form does nothing.
+// Runs QueryUnload (vbFormCode) and Unload; when neither cancels, the window is hidden and destroyed, its script
+// dialogs close, and the form leaves the loaded forms. The object is deleted from the event loop once every handler
+// of the form and every loop it owns (modal Show, a pop-up menu, a script dialog) has returned, so code that goes
+// on after a yield finds it still there, IsLoaded() false. Unloading an unloaded form does nothing.
 void Unload(Form& form);
 // The loaded forms, in the order they were loaded.
 std::vector<Form*> Forms();
