@@ -6,9 +6,9 @@
 
 namespace platform {
 
-// While recording, SendKeys, DoEvents, Sleep, PostMessageA, SendNotifyMessageA and SetFocus append a line
-// each ("keys {Tab}", "text abc", "yield", "sleep 1", "post 12 513 1 2884121", "notify 5 513 0 0",
-// "focus 12"), and Navigate "navigate 12 http://..."; the calls still do their work.
+// While recording, SendKeys, DoEvents, Sleep, PostMessageA, SendNotifyMessageA, SetFocus, the working-set
+// trim and Navigate append a line each ("keys {Tab}", "text abc", "yield", "sleep 1", "post 12 513 1 2884121",
+// "notify 5 513 0 0", "focus 12", "trim", "navigate 12 http://..."); the calls still do their work.
 void StartTrace();
 std::vector<std::string> StopTrace();
 bool Tracing();
