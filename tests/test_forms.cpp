@@ -23,13 +23,20 @@
 
 #include "platform/events.h"
 #include "platform/form.h"
+#include "platform/forms.h"
+#include "platform/menu.h"
 #include "platform/msgbox.h"
-#include "platform/registry.h"
-#include "platform/trace.h"
+#include "platform/screen.h"
+#include "platform/timer.h"
 #include "platform/window.h"
+#include "platform/testing/trace.h"
+#include "platform/testing/message_boxes.h"
+#include "platform/testing/widgets.h"
+#include "platform/testing/ticks.h"
 #include "tests/support/browser_probe.h"
 
 using namespace platform;
+using namespace platform::seams;
 
 namespace {
 
@@ -318,8 +325,8 @@ TEST_F(Forms_, AFormUnloadedWhileItsOwnCodeYieldsStaysUntilThatCodeReturns) {
         std::function<void(YieldingForm&)> start;
     };
     const Row rows[] = {
-        {"its timer's tick", [](YieldingForm& f) { f.Ticker.Tick(); }},
-        {"its menu item", [](YieldingForm& f) { f.Item.Choose(); }},
+        {"its timer's tick", [](YieldingForm& f) { platform::seams::Tick(f.Ticker); }},
+        {"its menu item", [](YieldingForm& f) { platform::seams::Choose(f.Item); }},
         {"its button", [](YieldingForm& f) { qobject_cast<QPushButton*>(WidgetOf(f.Button.hWnd()))->click(); }},
         {"its window procedure", [](YieldingForm& f) {
              SetWindowLongA(f.hWnd(), GWL_WNDPROC, &YieldingProc);
@@ -372,7 +379,7 @@ TEST_F(Forms_, TimerIntervalEnabledAndTick) {
     timer.OnTimer = [&] { ++ticks; };
     EXPECT_FALSE(timer.Enabled());
     EXPECT_EQ(timer.Interval(), 10);
-    timer.Tick();
+    platform::seams::Tick(timer);
     EXPECT_EQ(ticks, 1);
     DoEventsFor(50);
     EXPECT_EQ(ticks, 1);  // disabled: no tick of its own
@@ -491,7 +498,7 @@ TEST_F(Forms_, CheckBoxValuesAndMenus) {
     EXPECT_EQ(form.mnuRight.Items(), (std::vector<Menu*>{&form.mnuShow, &form.mnuSep, &form.mnuExit}));
     int shows = 0;
     form.mnuShow.Click = [&] { ++shows; };
-    form.mnuShow.Choose();
+    platform::seams::Choose(form.mnuShow);
     EXPECT_EQ(shows, 1);
 }
 

@@ -17,11 +17,17 @@
 #include "desktop/mod_restrictsize.h"
 #include "desktop/module1.h"
 #include "platform/codepage.h"
+#include "platform/forms.h"
 #include "platform/linefile.h"
+#include "platform/menu.h"
 #include "platform/msgbox.h"
-#include "platform/shell.h"
-#include "platform/trace.h"
+#include "platform/notify_icon.h"
+#include "platform/screen.h"
+#include "platform/testing/ticks.h"
+#include "platform/testing/trace.h"
+#include "platform/timer.h"
 #include "platform/window.h"
+#include "platform/testing/message_boxes.h"
 #include "tests/support/browser_probe.h"
 #include "tests/support/fixture_site.h"
 #include "tests/support/program_site.h"
@@ -45,14 +51,14 @@ class MainWindowTest : public ::testing::Test {
 protected:
     void SetUp() override {
         Site();
-        platform::SetMessageBoxHook([this](const platform::MessageBoxCall& call) {
+        platform::seams::SetMessageBoxHook([this](const platform::MessageBoxCall& call) {
             boxes.push_back(call);
             return platform::vbOK;
         });
     }
     void TearDown() override {
         programsite::UnloadEverything();
-        platform::SetMessageBoxHook(nullptr);
+        platform::seams::SetMessageBoxHook(nullptr);
     }
     std::vector<platform::MessageBoxCall> boxes;
 };
@@ -96,12 +102,12 @@ TEST_F(MainWindowTest, LoadsWithItsLayoutTimersMenuAndProcedureLayers) {
     EXPECT_EQ(items, (std::vector<std::string>{"显示主界面", "-", "更新", "-", "退出"}));
 
     // The tray layer sits over the size-limit layer, which sits over the form's own procedure.
-    EXPECT_EQ(platform::GetWindowProc(main.hWnd()), &Module1::TrayWndProc);
-    EXPECT_EQ(main.SavedTrayProc, &mod_restrictsize::SizeLimitWndProc);
-    EXPECT_EQ(Module1::PrevTrayProc(), &mod_restrictsize::SizeLimitWndProc);
-    EXPECT_EQ(mod_restrictsize::PrevSizeLimitProc(), &platform::Form::DefaultProc);
+    EXPECT_EQ(platform::GetWindowProc(main.hWnd()), &desktop::Module1::TrayWndProc);
+    EXPECT_EQ(main.SavedTrayProc, &desktop::mod_restrictsize::SizeLimitWndProc);
+    EXPECT_EQ(desktop::Module1::PrevTrayProc(), &desktop::mod_restrictsize::SizeLimitWndProc);
+    EXPECT_EQ(desktop::mod_restrictsize::PrevSizeLimitProc(), &platform::Form::DefaultProc);
 
-    const platform::NOTIFYICONDATA& tray = Module1::TrayData();
+    const platform::NOTIFYICONDATA& tray = desktop::Module1::TrayData();
     EXPECT_EQ(tray.hWnd, main.hWnd());
     EXPECT_EQ(tray.uCallbackMessage, 2025u);
     EXPECT_EQ(tray.uFlags, 7u);
@@ -166,14 +172,14 @@ TEST_F(MainWindowTest, StartUpSequenceStepsComeInTheirOrder) {
                ", page window " + (main.PageWindow ? "found" : "0") + ", notice " +
                (main.Frame1.Visible() ? "shown" : "hidden");
     };
-    platform::StartTrace();
-    platform::SetTraceObserver([&](const std::string& line) {
+    platform::seams::StartTrace();
+    platform::seams::SetTraceObserver([&](const std::string& line) {
         for (const char* step : {"yield", "sleep ", "navigate "})
             if (line.rfind(step, 0) == 0) steps.push_back(line + done());
     });
-    main.Timer4.Tick();  // the 200 ms tick, fired directly
-    platform::SetTraceObserver(nullptr);
-    platform::StopTrace();
+    platform::seams::Tick(main.Timer4);  // the 200 ms tick, fired directly
+    platform::seams::SetTraceObserver(nullptr);
+    platform::seams::StopTrace();
 
     const std::string flag = "navigate " + std::to_string(main.WebBrowser2.hWnd()) + " " + app::Settings().flagUrl;
     const std::string entry = "navigate " + std::to_string(main.WebBrowser1.hWnd()) + " " + app::Settings().entryUrl;
@@ -212,16 +218,16 @@ TEST_F(MainWindowTest, TrayExitAtEachYieldOfTheStartUpSequenceEndsTheProgram) {
         const platform::HWND hwnd = main.hWnd();
         const std::string entry = "navigate " + std::to_string(main.WebBrowser1.hWnd()) + " " + app::Settings().entryUrl;
         int yields = 0;
-        platform::StartTrace();
-        platform::SetTraceObserver([&](const std::string& line) {
+        platform::seams::StartTrace();
+        platform::seams::SetTraceObserver([&](const std::string& line) {
             if (line == "yield" && ++yields == moment) platform::PostMessageA(hwnd, 2025, 0, platform::WM_RBUTTONUP);
         });
         // The real 200 ms timer starts the sequence; the loop ends with the last window.
         EXPECT_EQ(platform::RunMessageLoop(), 0);
-        platform::SetTraceObserver(nullptr);
-        const std::vector<std::string> trace = platform::StopTrace();
+        platform::seams::SetTraceObserver(nullptr);
+        const std::vector<std::string> trace = platform::seams::StopTrace();
         EXPECT_TRUE(platform::Forms().empty());
-        EXPECT_EQ(Module1::TrayData().uFlags, 0u) << "the icon was deleted";
+        EXPECT_EQ(desktop::Module1::TrayData().uFlags, 0u) << "the icon was deleted";
         EXPECT_EQ(yields, moment) << "no step after the yield in which the window went";
         EXPECT_EQ(std::count(trace.begin(), trace.end(), entry), moment >= 3 ? 1 : 0);
     }
@@ -267,8 +273,8 @@ TEST_F(MainWindowTest, PopUpOpensInABareMaximisedWindowThatHidesOnCloseAndNeverS
     ASSERT_FALSE(lastStatus.empty());
     EXPECT_EQ(popup.Caption(), lastStatus);
     // The same procedure layers as the main window; still one tray icon, the main window's.
-    EXPECT_EQ(platform::GetWindowProc(popup.hWnd()), &Module1::TrayWndProc);
-    EXPECT_EQ(Module1::TrayData().hWnd, main.hWnd());
+    EXPECT_EQ(platform::GetWindowProc(popup.hWnd()), &desktop::Module1::TrayWndProc);
+    EXPECT_EQ(desktop::Module1::TrayData().hWnd, main.hWnd());
 
     platform::SendMessageA(popup.hWnd(), platform::WM_CLOSE, 0, 0);
     probe::ProcessEventsFor(100);
@@ -341,7 +347,7 @@ TEST_F(MainWindowTest, ExitUnloadsEveryWindowWithHiddenPopUpsAndTheLoopEndsWithZ
 
     EXPECT_EQ(platform::RunMessageLoop(), 0);
     EXPECT_TRUE(platform::Forms().empty());
-    EXPECT_EQ(Module1::TrayData().uFlags, 0u) << "the icon was deleted";
+    EXPECT_EQ(desktop::Module1::TrayData().uFlags, 0u) << "the icon was deleted";
 }
 
 }  // namespace

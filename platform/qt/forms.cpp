@@ -1,0 +1,140 @@
+#include "platform/forms.h"
+
+#include <QCoreApplication>
+#include <QEventLoop>
+#include <QObject>
+
+#include <algorithm>
+
+#include "form_host.h"
+#include "handle_table.h"
+#include "session_end.h"
+
+namespace platform {
+
+namespace {
+
+// The loaded forms, in load order. Lives for the whole process: forms still loaded at exit are left to it.
+std::vector<std::unique_ptr<Form>>& Loaded() {
+    static auto* loaded = new std::vector<std::unique_ptr<Form>>;
+    return *loaded;
+}
+
+QEventLoop* g_messageLoop = nullptr;
+
+// Unloaded forms whose object waits for its handlers and loops to return (FormHold).
+std::vector<std::unique_ptr<Form>>& Unloaded() {
+    static auto* unloaded = new std::vector<std::unique_ptr<Form>>;
+    return *unloaded;
+}
+
+// Releases an unloaded form from the event loop, never from inside the call that let go of it: that call may
+// still be on the stack of one of the form's own objects (a timer's tick, a button's signal).
+class FormReaper : public QObject {
+public:
+    explicit FormReaper(Form& form) : form_(&form) {}
+    ~FormReaper() override {
+        auto& unloaded = Unloaded();
+        auto it = std::find_if(unloaded.begin(), unloaded.end(), [&](const auto& owned) { return owned.get() == form_; });
+        if (it == unloaded.end()) return;
+        FormHost& h = FormAccess::Host(**it);
+        h.releasePosted = false;
+        if (h.busy > 0) return;  // held again meanwhile: the last hold posts the release anew
+        std::unique_ptr<Form> owned = std::move(*it);
+        unloaded.erase(it);
+        owned.reset();
+    }
+
+private:
+    Form* form_;
+};
+
+void PostRelease(FormHost& h) {
+    if (h.busy > 0 || h.releasePosted) return;
+    h.releasePosted = true;
+    (new FormReaper(h.form))->deleteLater();
+}
+
+}  // namespace
+
+// --- holding a form while its code runs
+
+FormHold::FormHold(Form& form) : host_(FormAccess::Host(form)) { ++host_.busy; }
+
+FormHold::~FormHold() {
+    if (--host_.busy == 0 && host_.unloaded) PostRelease(host_);
+}
+
+void ForgetLoadedForm(Form& form) {
+    auto& loaded = Loaded();
+    for (auto& owned : loaded)
+        if (owned.get() == &form) (void)owned.release();
+    loaded.erase(std::remove(loaded.begin(), loaded.end(), nullptr), loaded.end());
+}
+
+void AdoptLoadedForm(std::unique_ptr<Form> form) {
+    FormAccess::Host(*form).loaded = true;
+    Loaded().push_back(std::move(form));
+    WatchSessionEnd();
+}
+
+void RunLoadEvent(Form& form) { FormAccess::Load(form); }
+
+bool UnloadForm(Form& form, int unloadMode) {
+    FormHost& h = FormAccess::Host(form);
+    if (!h.loaded || h.unloading) return false;
+    h.unloading = true;
+    int cancel = 0;
+    FormAccess::QueryUnload(form, cancel, unloadMode);
+    if (cancel == 0 && h.loaded) FormAccess::UnloadEvent(form, cancel);
+    h.unloading = false;
+    if (cancel != 0 || !h.loaded) return false;
+
+    h.loaded = false;
+    h.unloaded = true;
+    for (QTimer* timer : h.timers) timer->stop();
+    for (QEventLoop* loop : h.modalLoops) loop->quit();
+    // A page's script dialog goes with its window, as an owned window does; its script gets the cancel answer.
+    for (const QPointer<QDialog>& dialog : std::vector<QPointer<QDialog>>(h.dialogs))
+        if (dialog) dialog->reject();
+    if (QWidget* w = h.widget) w->hide();
+    UnregisterTree(h.hwnd);
+
+    auto& loaded = Loaded();
+    auto it = std::find_if(loaded.begin(), loaded.end(), [&](const auto& owned) { return owned.get() == &form; });
+    if (it != loaded.end()) {
+        // Unload usually runs inside one of the form's own handlers: the object goes once the last has returned.
+        Unloaded().push_back(std::move(*it));
+        loaded.erase(it);
+        PostRelease(h);
+    }
+    if (loaded.empty() && g_messageLoop) g_messageLoop->exit(0);
+    return true;
+}
+
+void Unload(Form& form) { UnloadForm(form, vbFormCode); }
+
+std::vector<Form*> Forms() {
+    std::vector<Form*> result;
+    for (const auto& owned : Loaded()) result.push_back(owned.get());
+    return result;
+}
+
+Form* FormFromHandle(HWND hwnd) {
+    if (!hwnd) return nullptr;
+    for (const auto& owned : Loaded())
+        if (owned->hWnd() == hwnd) return owned.get();
+    return nullptr;
+}
+
+int RunMessageLoop() {
+    if (Loaded().empty()) return 0;
+    QEventLoop loop;
+    g_messageLoop = &loop;
+    const int code = loop.exec();
+    g_messageLoop = nullptr;
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    return code;
+}
+
+}  // namespace platform
