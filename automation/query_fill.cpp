@@ -4,6 +4,7 @@
 #include "automation/page_click.h"
 #include "automation/module11.h"
 #include "automation/station_fill.h"
+#include "platform/form.h"
 #include "platform/events.h"
 #include "platform/process.h"
 #include "platform/send_keys.h"
@@ -11,6 +12,7 @@
 namespace automation {
 
 namespace {
+struct WindowGone {};  // ends the fill like an error
 void Send(const std::string& notation) { platform::SendKeys(notation, platform::KeyText::Notation); }
 // An empty station code types nothing.
 void Type(const std::string& value) {
@@ -32,19 +34,24 @@ void FillQueryStations(platform::HWND pageWindow) {
 }
 
 void FillQueryFixed(platform::WebBrowser& pageBrowser) {
+    // A yield may unload the window: the keys would then go to whatever has the focus.
+    const auto yield = [&] {
+        platform::DoEvents();
+        if (!pageBrowser.Parent().IsLoaded()) throw WindowGone{};
+    };
     pageBrowser.SetFocus();
     Send("bj");
-    platform::DoEvents();
+    yield();
     Send("{DOWN}");
-    platform::DoEvents();
+    yield();
     Send("{DOWN}");
-    platform::DoEvents();
+    yield();
     Send("{Enter}");
-    platform::DoEvents();
+    yield();
     Send("wl");
-    platform::DoEvents();
+    yield();
     Send("{DOWN}");
-    platform::DoEvents();
+    yield();
     Send("{DOWN}");
     Send("{Enter}");
 }
@@ -56,6 +63,7 @@ std::string QueryFill(platform::HWND pageWindow, platform::WebBrowser& pageBrows
         if (values.QueryMode == 1) {
             const StationFillResult aimed = AimedStationFill(pageWindow, pageBrowser, values.FromStation, values.ToStation);
             if (aimed.outcome == StationFillResult::Outcome::Failed) return aimed.error;
+            if (aimed.outcome == StationFillResult::Outcome::Stopped) return {};
             if (aimed.outcome == StationFillResult::Outcome::NoTarget) FillQueryStations(pageWindow);
             message = NotFoundMessage(aimed.notFound);
         } else {

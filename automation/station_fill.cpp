@@ -9,6 +9,7 @@
 #include "automation/station_choice.h"
 #include "platform/error.h"
 #include "platform/events.h"
+#include "platform/form.h"
 #include "platform/send_keys.h"
 #include "platform/page_query.h"
 #include "platform/window.h"
@@ -28,21 +29,14 @@ constexpr int kNextPageMs = 400;
 struct Stop {
     std::string message;
 };
+// Ends the fill without a word: the page browser's window was unloaded while the fill yielded.
+struct Unloaded {};
 
 struct Box {
     std::string_view text;  // the visible box's selector, "#id"
     const char* label;      // how the messages name it
 };
 
-// Repeats look, yielding in between, until it holds or ms pass.
-bool Until(const std::function<bool()>& look, int ms) {
-    const auto end = Clock::now() + std::chrono::milliseconds(ms);
-    for (;;) {
-        platform::DoEvents();
-        if (look()) return true;
-        if (Clock::now() >= end) return false;
-    }
-}
 
 class Filler {
 public:
@@ -79,6 +73,17 @@ private:
     }
     void CheckKeysArrived() const {
         if (keys_.Broken()) throw Stop{"填写查询时键盘焦点离开了网页，没有填完，请检查车站。"};
+    }
+    // Repeats look, yielding in between, until it holds or ms pass. A yield may unload the window: the keys
+    // would then go to whatever has the focus, so the fill ends there.
+    bool Until(const std::function<bool()>& look, int ms) const {
+        const auto end = Clock::now() + std::chrono::milliseconds(ms);
+        for (;;) {
+            platform::DoEvents();
+            if (!browser_.Parent().IsLoaded()) throw Unloaded{};
+            if (look()) return true;
+            if (Clock::now() >= end) return false;
+        }
     }
     bool Wait(const std::function<bool()>& look, int ms = kFollowMs) const {
         const bool held = Until(look, ms);
@@ -216,12 +221,16 @@ StationFillResult AimedStationFill(platform::HWND pageWindow, const platform::We
         // The departure box kept its station while the fill went on to the arrival box.
         if (confirmed[0] && !filler.Holds(boxes[0], from))
             throw Stop{"出发站没有保持“" + from + "”，请检查车站。"};
+    } catch (const Unloaded&) {
+        result.outcome = StationFillResult::Outcome::Stopped;
     } catch (const Stop& stop) {
         result.outcome = StationFillResult::Outcome::Failed;
         result.error = stop.message;
     } catch (const platform::Error& error) {
-        result.outcome = StationFillResult::Outcome::Failed;
-        result.error = error.Description();
+        // A look that ended because the window went says nothing either.
+        result.outcome = pageBrowser.Parent().IsLoaded() ? StationFillResult::Outcome::Failed
+                                                         : StationFillResult::Outcome::Stopped;
+        if (result.outcome == StationFillResult::Outcome::Failed) result.error = error.Description();
     }
     return result;
 }

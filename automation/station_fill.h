@@ -14,6 +14,7 @@ struct StationFillResult {
         NoTarget,  // the page has no departure box: nothing was done, the fixed route is the caller's to run
         Filled,    // every box with a saved station was filled, or left empty for a station the list lacks
         Failed,    // stopped: error says why
+        Stopped,   // the page browser's window was unloaded while the fill yielded; nothing more was typed
     } outcome = Outcome::NoTarget;
     std::vector<std::string> notFound;  // saved names that no text found (their boxes left empty), departure first
     std::string error;
