@@ -12,6 +12,7 @@
 #include "automation/login_fill.h"
 #include "automation/page_click.h"
 #include "automation/site_table.h"
+#include "platform/form.h"
 #include "platform/codepage.h"
 #include "platform/error.h"
 #include "platform/events.h"
@@ -57,6 +58,9 @@ struct Stop {
     std::string message;
 };
 
+// The page browser's window was unloaded while the fill yielded.
+struct Unloaded {};
+
 // One of the two fields: found by the site's selector, or by where an earlier look saw it.
 struct Field {
     std::string selector;
@@ -74,7 +78,7 @@ public:
             Aimed(fields->first, values.UserName, nameCount, false);
             Aimed(fields->second, values.UserPassword, passwordCount, true);
             keys_.Send("{Tab}");
-            platform::DoEvents();
+            Yield();
             ReadBack(fields->first, fields->second, values);
         } else {
             Fixed(values, nameCount, passwordCount);
@@ -82,12 +86,45 @@ public:
     }
 
 private:
+    // Every yield, a look's wait included, can end in the window's unload: nothing more is done then.
+    void CheckLoaded() const {
+        if (!browser_.Parent().IsLoaded()) throw Unloaded{};
+    }
+    void Yield() {
+        platform::DoEvents();
+        CheckLoaded();
+    }
+    void YieldFor(unsigned ms) {
+        platform::DoEventsFor(ms);
+        CheckLoaded();
+    }
+    platform::PageFocus Focus() {
+        platform::PageFocus focus = platform::QueryFocus(browser_);
+        CheckLoaded();
+        return focus;
+    }
+    platform::PageElement Element(std::string_view selector) {
+        platform::PageElement element = platform::QueryElement(browser_, selector);
+        CheckLoaded();
+        return element;
+    }
+    std::vector<platform::PageElement> Elements(std::string_view selector) {
+        std::vector<platform::PageElement> elements = platform::QueryElements(browser_, selector);
+        CheckLoaded();
+        return elements;
+    }
+    platform::PageElement ElementAt(int x, int y) {
+        platform::PageElement element = platform::QueryElementAt(browser_, x, y);
+        CheckLoaded();
+        return element;
+    }
+
     // The site's ids first, then the generic rule; nothing when neither finds both fields.
     std::optional<std::pair<Field, Field>> FindFields() {
         Field user{std::string(kSite.login.userName), {}};
         Field password{std::string(kSite.login.password), {}};
         if (LookBoth(user, password)) return std::pair{user, password};
-        const std::vector<platform::PageElement> all = platform::QueryElements(browser_, kSite.login.anyField);
+        const std::vector<platform::PageElement> all = Elements(kSite.login.anyField);
         const LoginTargets targets = GenericLoginTargets(all);
         if (!targets.userName || !targets.password) return std::nullopt;
         return std::pair{Field{{}, all[*targets.userName]}, Field{{}, all[*targets.password]}};
@@ -96,7 +133,7 @@ private:
     // Both fields of the site's ids in one look (the table names them by id); false when either is missing.
     bool LookBoth(Field& user, Field& password) {
         user.seen = password.seen = {};
-        for (const platform::PageElement& e : platform::QueryElements(browser_, user.selector + ", " + password.selector)) {
+        for (const platform::PageElement& e : Elements(user.selector + ", " + password.selector)) {
             if ("#" + e.id == user.selector && !user.seen.found) user.seen = e;
             if ("#" + e.id == password.selector && !password.seen.found) password.seen = e;
         }
@@ -110,8 +147,8 @@ private:
         if (focus.sinceLoadMs >= settled) return focus;
         for (const Deadline limit(kLoadWaitMs); !limit.Passed() && focus.sinceLoadMs < settled;) {
             const double left = focus.sinceLoadMs > 0 ? settled - focus.sinceLoadMs : 50.0;
-            platform::DoEventsFor(static_cast<unsigned>(std::min(50.0, std::max(1.0, left))));
-            focus = platform::QueryFocus(browser_);
+            YieldFor(static_cast<unsigned>(std::min(50.0, std::max(1.0, left))));
+            focus = Focus();
         }
         return focus;
     }
@@ -119,8 +156,8 @@ private:
     // The field as the page shows it now. One found by place is the element at that place, if it is still the
     // same one.
     platform::PageElement Look(const Field& field) {
-        if (!field.selector.empty()) return platform::QueryElement(browser_, field.selector);
-        platform::PageElement now = platform::QueryElementAt(browser_, field.seen.rect.CentreX(), field.seen.rect.CentreY());
+        if (!field.selector.empty()) return Element(field.selector);
+        platform::PageElement now = ElementAt(field.seen.rect.CentreX(), field.seen.rect.CentreY());
         now.hit = SameElement(now, field.seen);
         return now;
     }
@@ -131,10 +168,10 @@ private:
 
     // Polls until the focus is in the element, for a while; the last look either way.
     platform::PageFocus AwaitFocusOn(const platform::PageElement& element) {
-        platform::PageFocus focus = platform::QueryFocus(browser_);
+        platform::PageFocus focus = Focus();
         for (const Deadline limit(kSettleMs); !SameElement(focus.element, element) && !limit.Passed();) {
-            platform::DoEventsFor(kPollMs);
-            focus = platform::QueryFocus(browser_);
+            YieldFor(kPollMs);
+            focus = Focus();
         }
         return focus;
     }
@@ -168,11 +205,11 @@ private:
                 throw Stop{std::string("网页上没有找到") + name + "，没有填写" + skipped};
             // Whatever covers the field's centre would take the click, and the keys after it.
             if (!field.seen.hit) {
-                if (attempt == 0) platform::DoEventsFor(100);
+                if (attempt == 0) YieldFor(100);
                 continue;
             }
             Click(field.seen.rect.CentreX(), field.seen.rect.CentreY());
-            platform::DoEvents();
+            Yield();
             platform::PageFocus focus = AwaitFocusOn(field.seen);
             if (!baseKnown_) SetKeysBase(focus);
             // On the site's page, pressed within its first half second: whether the focus outlived its move.
@@ -182,7 +219,7 @@ private:
         if (!focused) {
             if (!field.seen.hit) throw Stop{std::string(name) + "被其他内容遮挡，没有填写" + skipped};
             // Where the focus went decides the message: into another site's frame, or just not into the field.
-            const platform::PageFocus focus = platform::QueryFocus(browser_);
+            const platform::PageFocus focus = Focus();
             const Refusal refusal = password ? CheckPasswordTarget(Facts(focus), hosts_) : CheckUserNameTarget(Facts(focus), hosts_);
             if (refusal == Refusal::OtherOrigin || refusal == Refusal::FocusElsewhere)
                 throw Stop{RefusalMessage(refusal, password)};
@@ -191,7 +228,7 @@ private:
         Guard(*focused, password);
         Erase(count);
         keys_.Send(value, password ? platform::KeyText::Secret : platform::KeyText::Literal);
-        platform::DoEvents();
+        Yield();
         CheckChannel(password);
     }
 
@@ -204,29 +241,29 @@ private:
 
     // The click and the Tabs of old, for pages where no field is found: each value only where the focus allows.
     void Fixed(const account::AccountValues& values, std::int16_t nameCount, std::int16_t passwordCount) {
-        SetKeysBase(platform::QueryFocus(browser_));
+        SetKeysBase(Focus());
         PageClick(pageWindow_);
         keys_.Send("{Tab}");
         keys_.Send("{Tab}");
-        platform::DoEvents();
+        Yield();
         CheckChannel(false);
         const platform::PageFocus nameFocus = AwaitKeys();
         Guard(nameFocus, false);
         Erase(nameCount);
         keys_.Send(values.UserName, platform::KeyText::Literal);
-        platform::DoEvents();
+        Yield();
         CheckChannel(false);
         keys_.Send("{Tab}");
-        platform::DoEvents();
+        Yield();
         CheckChannel(true);
         const platform::PageFocus passwordFocus = AwaitKeys();
         Guard(passwordFocus, true);
         Erase(passwordCount);
         keys_.Send(values.UserPassword, platform::KeyText::Secret);
-        platform::DoEvents();
+        Yield();
         CheckChannel(true);
         keys_.Send("{Tab}");
-        platform::DoEvents();
+        Yield();
         AwaitKeys();
         ReadBack(Field{{}, nameFocus.element}, Field{{}, passwordFocus.element}, values);
     }
@@ -240,10 +277,10 @@ private:
     // The focus once the page has handled every key sent so far, or once it has had a while for them.
     platform::PageFocus AwaitKeys() {
         const long want = keysBase_ + keys_.Keys();
-        platform::PageFocus focus = platform::QueryFocus(browser_);
+        platform::PageFocus focus = Focus();
         for (const Deadline limit(kSettleMs); focus.keysHandled < want && !limit.Passed();) {
-            platform::DoEventsFor(kPollMs);
-            focus = platform::QueryFocus(browser_);
+            YieldFor(kPollMs);
+            focus = Focus();
         }
         return focus;
     }
@@ -265,7 +302,7 @@ private:
             nameOk = userNow.value == values.UserName;
             passwordOk = passwordNow.valueLength == wantLength;
             if ((nameOk && passwordOk) || limit.Passed()) break;
-            platform::DoEventsFor(kPollMs);
+            YieldFor(kPollMs);
         }
         if (!nameOk) throw Stop{"用户名输入框中的内容与保存的用户名不同，请检查后再登录。"};
         if (!passwordOk) throw Stop{"密码输入框中的字数与保存的密码不同，请检查后再登录。"};
@@ -295,7 +332,11 @@ LoginFillResult LoginFill(platform::HWND pageWindow, const platform::WebBrowser&
         return {LoginFillResult::Outcome::Typed, {}};
     } catch (const Stop& stop) {
         return {LoginFillResult::Outcome::Failed, stop.message};
+    } catch (const Unloaded&) {
+        return {LoginFillResult::Outcome::Stopped, {}};
     } catch (const platform::Error& error) {
+        // A page that went with its window answers no look: that is the unload, not the page's fault.
+        if (!pageBrowser.Parent().IsLoaded()) return {LoginFillResult::Outcome::Stopped, {}};
         return {LoginFillResult::Outcome::Failed, error.Description()};
     } catch (const std::exception& error) {
         return {LoginFillResult::Outcome::Failed, error.what()};
