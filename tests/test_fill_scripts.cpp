@@ -311,11 +311,13 @@ TEST_F(FillScripts, AFillWhoseWindowUnloadsDuringItsYieldStopsThere) {
         const char* fill;
         std::function<void(Form10&)> press;
         std::int16_t queryMode;
+        const char* exitAfter;  // the window unloads at the first yield after this line
         Lines sent;  // keys and yields, the yield being the last
     } cases[] = {
-        {"login", [](Form10& f) { Press(f.Command31); }, 0,
-         {"keys {Tab}", "keys {Tab}", "keys {RIGHT 7}", "keys {BACKSPACE 7}", "text someone", "yield"}},
-        {"fixed query", [](Form10& f) { Press(f.Command32); }, 0, {"keys bj", "yield"}},
+        // The aimed login fill: a yield after its click into the field, then the user name and a yield.
+        {"login", [](Form10& f) { Press(f.Command31); }, 0, "text someone",
+         {"yield", "keys {RIGHT 7}", "keys {BACKSPACE 7}", "text someone", "yield"}},
+        {"fixed query", [](Form10& f) { Press(f.Command32); }, 0, "keys bj", {"keys bj", "yield"}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.fill);
@@ -327,10 +329,11 @@ TEST_F(FillScripts, AFillWhoseWindowUnloadsDuringItsYieldStopsThere) {
         account::Values().UserName = "someone";
         account::Values().UserPassword = "secret";
         account::Values().QueryMode = c.queryMode;
-        bool exitPosted = false;
+        bool exitPosted = false, armed = false;
         platform::seams::StartTrace();
         platform::seams::SetTraceObserver([&](const std::string& line) {
-            if (line != "yield" || exitPosted) return;
+            if (line == c.exitAfter) armed = true;
+            if (line != "yield" || !armed || exitPosted) return;
             exitPosted = true;
             QTimer::singleShot(0, [] { platform::seams::Choose(Form10::MainWindow()->mnuExit); });
         });
@@ -338,7 +341,9 @@ TEST_F(FillScripts, AFillWhoseWindowUnloadsDuringItsYieldStopsThere) {
         platform::seams::SetTraceObserver(nullptr);
         Lines sent;  // what the fill sent, without the presses that started it
         for (const std::string& line : platform::seams::StopTrace())
-            if (line == "yield" || line.rfind("keys ", 0) == 0 || line.rfind("text ", 0) == 0) sent.push_back(line);
+            if (line == "yield" || line.rfind("keys ", 0) == 0 || line.rfind("text ", 0) == 0 ||
+                line.rfind("secret ", 0) == 0)
+                sent.push_back(line);
         EXPECT_EQ(sent, c.sent);
         EXPECT_TRUE(platform::Forms().empty());
         EXPECT_TRUE(boxes.empty());
