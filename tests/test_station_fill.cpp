@@ -2,6 +2,8 @@
 // site's suggestion list, and the fill itself through the real program and browser into the fixture's boxes.
 #include <gtest/gtest.h>
 
+#include <QTimer>
+
 #include <algorithm>
 #include <string>
 #include <vector>
@@ -14,7 +16,9 @@
 #include "platform/msgbox.h"
 #include "platform/page_query.h"
 #include "platform/testing/message_boxes.h"
+#include "platform/testing/ticks.h"
 #include "platform/testing/trace.h"
+#include "platform/window.h"
 #include "tests/support/browser_probe.h"
 #include "tests/support/program_site.h"
 
@@ -230,6 +234,34 @@ TEST_F(StationFill, APageThatStopsAnsweringEndsTheFillWithAMessage) {
     EXPECT_EQ(boxes[0], platform::PageNotAnswering().Description());
     const std::vector<std::string> keys = Keys();
     EXPECT_EQ(std::count(keys.begin(), keys.end(), "keys {Enter}"), 0) << ::testing::PrintToString(keys);
+}
+
+// The tray's "退出" while the fill waits for the list: it stops with its window, sends nothing more, says nothing.
+TEST_F(StationFill, AFillWhoseWindowUnloadsWhileItWaitsStopsThere) {
+    OpenQueryPage();
+    account::Values().FromStation = "北京";
+    account::Values().ToStation = "上海虹桥";
+    bool armed = false, exitPosted = false;
+    platform::seams::StartTrace();
+    platform::seams::SetTraceObserver([&](const std::string& line) {
+        if (line == "text BJ") armed = true;
+        if (line != "yield" || !armed || exitPosted) return;
+        exitPosted = true;
+        QTimer::singleShot(0, [] { platform::seams::Choose(Form10::MainWindow()->mnuExit); });
+    });
+    // Pressed through the button's window, as a user's click runs the handler: the form is held while it runs.
+    platform::SendNotifyMessageA(main->Command32.hWnd(), platform::WM_LBUTTONDOWN, platform::MK_LBUTTON, 0);
+    platform::SendNotifyMessageA(main->Command32.hWnd(), platform::WM_LBUTTONUP, 0, 0);
+    platform::seams::SetTraceObserver(nullptr);
+    trace = platform::seams::StopTrace();
+    main = nullptr;
+    ASSERT_TRUE(exitPosted);
+    const std::vector<std::string> keys = Keys();
+    ASSERT_FALSE(keys.empty());
+    EXPECT_EQ(keys.back(), "text BJ") << ::testing::PrintToString(keys);
+    EXPECT_TRUE(platform::Forms().empty());
+    EXPECT_TRUE(boxes.empty()) << boxes.front();
+    probe::ProcessEventsFor(100);  // the window's memory goes now
 }
 
 }  // namespace
