@@ -12,6 +12,7 @@ std::string HelpText() {
            "  -h, --help        print this help and exit\n"
            "  --version         print the name and version and exit\n"
            "  -platform NAME    use Qt's window-system platform NAME (xcb, wayland, offscreen)\n"
+           "  -session ID       given by a session manager that restores the desktop; passed on to Qt\n"
            "\n"
            "Environment:\n"
            "  ZANTORO_ENTRY_URL   the ticketing site's entry page\n"
@@ -29,12 +30,14 @@ CommandLine Print(std::string text, bool toStderr, int exitCode) {
 
 }  // namespace
 
-std::string UsageLine() { return "usage: zantoro [--help | --version] [-platform NAME]\n"; }
+std::string UsageLine() { return "usage: zantoro [--help | --version] [-platform NAME] [-session ID]\n"; }
 
 CommandLine ParseCommandLine(const std::vector<std::string>& args) {
     std::vector<std::string> own;
     for (std::size_t i = 0; i < args.size(); ++i) {
-        if (args[i] == "-platform" || args[i] == "--platform") {
+        // Qt's own that a user or the desktop passes: the platform, and the session id with which a session
+        // manager restores the program. Qt's other options are not taken.
+        if (args[i] == "-platform" || args[i] == "--platform" || args[i] == "-session" || args[i] == "--session") {
             if (i + 1 == args.size() || args[i + 1].empty()) return Print(UsageLine(), true, 2);
             ++i;  // the name goes to Qt with the rest of the command line
             continue;

@@ -13,8 +13,9 @@ struct CommandLine {
     int exitCode = 0;
 };
 
-// Pure. args are the arguments without the program's name. Besides --version and --help (-h) alone, the one
-// argument taken is Qt's "-platform NAME", passed on to Qt; anything else is refused with the use line, code 2.
+// Pure. args are the arguments without the program's name. Besides --version and --help (-h) alone, the
+// arguments taken are Qt's "-platform NAME" and "-session ID", left for Qt; anything else is refused with the
+// use line, code 2.
 CommandLine ParseCommandLine(const std::vector<std::string>& args);
 
 std::string UsageLine();

@@ -27,6 +27,8 @@ TEST(CommandLine, DecidesWhatToDoFromTheArguments) {
         {{}, run, 0, false},
         {{"-platform", "xcb"}, run, 0, false},  // Qt's, passed on
         {{"--platform", "wayland"}, run, 0, false},
+        {{"-session", "10d2c3-1"}, run, 0, false},  // a session manager restoring the desktop
+        {{"-session"}, print, 2, true},
         {{"--version"}, print, 0, false},
         {{"--help"}, print, 0, false},
         {{"-h"}, print, 0, false},
