@@ -5,6 +5,7 @@
 #include <QDir>
 #include <QStandardPaths>
 #include <QVBoxLayout>
+#include <QWebEngineLoadingInfo>
 #include <QWebEngineProfile>
 #include <QWebEngineScript>
 #include <QWebEngineView>
@@ -85,7 +86,7 @@ struct WebBrowser::Impl {
 
     void OnLoadStarted();
     void OnLoadProgress(int percent);
-    void OnLoadFinished();
+    void OnLoadFinished(bool errorAnswer);
     void OnLinkHovered(const QString& url);
     void StatusText(const QString& text);
     QWebEnginePage* OnNewWindow();
@@ -123,7 +124,11 @@ WebBrowser::Impl::Impl(WebBrowser& control) : self(control) {
 
     QObject::connect(page, &QWebEnginePage::loadStarted, view, [this] { OnLoadStarted(); });
     QObject::connect(page, &QWebEnginePage::loadProgress, view, [this](int percent) { OnLoadProgress(percent); });
-    QObject::connect(page, &QWebEnginePage::loadFinished, view, [this](bool) { OnLoadFinished(); });
+    // The end of a load, as loadFinished reports it, but with the HTTP status, which comes only with this signal.
+    QObject::connect(page, &QWebEnginePage::loadingChanged, view, [this](const QWebEngineLoadingInfo& info) {
+        if (info.status() == QWebEngineLoadingInfo::LoadStartedStatus) return;
+        OnLoadFinished(info.errorDomain() == QWebEngineLoadingInfo::HttpStatusCodeDomain && info.errorCode() >= 400);
+    });
     QObject::connect(page, &QWebEnginePage::linkHovered, view, [this](const QString& url) { OnLinkHovered(url); });
     page->newWindow = [this] { return OnNewWindow(); };
     page->frameLoaded = [this](const QUrl& url) {
@@ -164,17 +169,18 @@ void WebBrowser::Impl::OnLinkHovered(const QString& url) {
     StatusText(url);
 }
 
-void WebBrowser::Impl::OnLoadFinished() {
+void WebBrowser::Impl::OnLoadFinished(bool errorAnswer) {
     // The address the browser ended on: after a redirect the final one, after a failure the one attempted.
     const std::string url = Address(page->url());
     if (!Raise([&] { if (self.StatusTextChange) self.StatusTextChange("完成"); })) return;
     if (!Raise([&] { if (self.NavigateComplete2) self.NavigateComplete2(self, url); })) return;
     std::weak_ptr<bool> alive = alive_;
-    // The body text is read before the event, so that its handler finds it ready.
+    // The body text is read before the event, so that its handler finds it ready. An answer with an HTTP error
+    // status has no body for the program, whatever the server sent with it.
     page->runJavaScript(QString::fromLatin1(kBodyTextScript), QWebEngineScript::ApplicationWorld,
-                        [this, alive, url](const QVariant& result) {
+                        [this, alive, url, errorAnswer](const QVariant& result) {
                             if (alive.expired()) return;
-                            if (result.typeId() == QMetaType::QString)
+                            if (!errorAnswer && result.typeId() == QMetaType::QString)
                                 bodyText = Utf8(result.toString());
                             else
                                 bodyText.reset();
