@@ -10,6 +10,6 @@ int main(int argc, char** argv) {
         std::fputs(command.output.c_str(), command.toStderr ? stderr : stdout);
         return command.exitCode;
     }
-    platform::Application application(argc, argv);
+    platform::Application application(argc, argv, app::kProgramName);
     return app::Main();
 }

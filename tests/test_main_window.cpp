@@ -12,10 +12,15 @@
 #include "desktop/mod_restrictsize.h"
 #include "desktop/module1.h"
 #include "platform/codepage.h"
+#include "platform/forms.h"
 #include "platform/linefile.h"
+#include "platform/menu.h"
 #include "platform/msgbox.h"
-#include "platform/shell.h"
+#include "platform/notify_icon.h"
+#include "platform/screen.h"
+#include "platform/timer.h"
 #include "platform/window.h"
+#include "platform/testing/message_boxes.h"
 #include "tests/support/browser_probe.h"
 #include "tests/support/fixture_site.h"
 #include "tests/support/program_site.h"
@@ -39,14 +44,14 @@ class MainWindowTest : public ::testing::Test {
 protected:
     void SetUp() override {
         Site();
-        platform::SetMessageBoxHook([this](const platform::MessageBoxCall& call) {
+        platform::seams::SetMessageBoxHook([this](const platform::MessageBoxCall& call) {
             boxes.push_back(call);
             return platform::vbOK;
         });
     }
     void TearDown() override {
         programsite::UnloadEverything();
-        platform::SetMessageBoxHook(nullptr);
+        platform::seams::SetMessageBoxHook(nullptr);
     }
     std::vector<platform::MessageBoxCall> boxes;
 };
@@ -90,12 +95,12 @@ TEST_F(MainWindowTest, LoadsWithItsLayoutTimersMenuAndProcedureLayers) {
     EXPECT_EQ(items, (std::vector<std::string>{"显示主界面", "-", "更新", "-", "退出"}));
 
     // The tray layer sits over the size-limit layer, which sits over the form's own procedure.
-    EXPECT_EQ(platform::GetWindowProc(main.hWnd()), &Module1::TrayWndProc);
-    EXPECT_EQ(main.SavedTrayProc, &mod_restrictsize::SizeLimitWndProc);
-    EXPECT_EQ(Module1::PrevTrayProc(), &mod_restrictsize::SizeLimitWndProc);
-    EXPECT_EQ(mod_restrictsize::PrevSizeLimitProc(), &platform::Form::DefaultProc);
+    EXPECT_EQ(platform::GetWindowProc(main.hWnd()), &desktop::Module1::TrayWndProc);
+    EXPECT_EQ(main.SavedTrayProc, &desktop::mod_restrictsize::SizeLimitWndProc);
+    EXPECT_EQ(desktop::Module1::PrevTrayProc(), &desktop::mod_restrictsize::SizeLimitWndProc);
+    EXPECT_EQ(desktop::mod_restrictsize::PrevSizeLimitProc(), &platform::Form::DefaultProc);
 
-    const platform::NOTIFYICONDATA& tray = Module1::TrayData();
+    const platform::NOTIFYICONDATA& tray = desktop::Module1::TrayData();
     EXPECT_EQ(tray.hWnd, main.hWnd());
     EXPECT_EQ(tray.uCallbackMessage, 2025u);
     EXPECT_EQ(tray.uFlags, 7u);
@@ -185,8 +190,8 @@ TEST_F(MainWindowTest, PopUpOpensInABareMaximisedWindowThatHidesOnCloseAndNeverS
     ASSERT_FALSE(lastStatus.empty());
     EXPECT_EQ(popup.Caption(), lastStatus);
     // The same procedure layers as the main window; still one tray icon, the main window's.
-    EXPECT_EQ(platform::GetWindowProc(popup.hWnd()), &Module1::TrayWndProc);
-    EXPECT_EQ(Module1::TrayData().hWnd, main.hWnd());
+    EXPECT_EQ(platform::GetWindowProc(popup.hWnd()), &desktop::Module1::TrayWndProc);
+    EXPECT_EQ(desktop::Module1::TrayData().hWnd, main.hWnd());
 
     platform::SendMessageA(popup.hWnd(), platform::WM_CLOSE, 0, 0);
     probe::ProcessEventsFor(100);
@@ -259,7 +264,7 @@ TEST_F(MainWindowTest, ExitUnloadsEveryWindowWithHiddenPopUpsAndTheLoopEndsWithZ
 
     EXPECT_EQ(platform::RunMessageLoop(), 0);
     EXPECT_TRUE(platform::Forms().empty());
-    EXPECT_EQ(Module1::TrayData().uFlags, 0u) << "the icon was deleted";
+    EXPECT_EQ(desktop::Module1::TrayData().uFlags, 0u) << "the icon was deleted";
 }
 
 }  // namespace
