@@ -25,20 +25,20 @@ deb="$build/zantoro_${version}_${arch}.deb"
 
 # Control fields.
 field() { dpkg-deb -f "$deb" "$1"; }
-han() { grep -qP '[\x{4e00}-\x{9fff}]'; }
-latin() { grep -qP '[A-Za-z]{4,}'; }
+han() { grep -P >/dev/null '[\x{4e00}-\x{9fff}]'; }
+latin() { grep -P >/dev/null '[A-Za-z]{4,}'; }
 [ "$(field Package)" = zantoro ] || fail "Package is '$(field Package)'"
 [ "$(field Version)" = "$version" ] || fail "Version is '$(field Version)'"
 [ "$(field Architecture)" = "$arch" ] || fail "Architecture is '$(field Architecture)'"
-field Maintainer | grep -qP '^.+ <[^@ ]+@[^@ ]+>$' || fail "Maintainer is '$(field Maintainer)'"
+field Maintainer | grep -P >/dev/null '^.+ <[^@ ]+@[^@ ]+>$' || fail "Maintainer is '$(field Maintainer)'"
 [ -n "$(field Section)" ] || fail "no Section"
-field Homepage | grep -qP '^https://' || fail "Homepage is '$(field Homepage)'"
+field Homepage | grep -P >/dev/null '^https://' || fail "Homepage is '$(field Homepage)'"
 depends="$(field Depends)"
 # Found by dpkg-shlibdeps: the C library and the browser, with versions, come from the program itself.
 for lib in libc6 libqt6webenginecore6 libqt6webenginewidgets6 libqt6widgets6; do
-  grep -qP "(^|, )$lib \\(>= [^)]+\\)" <<<"$depends" || fail "Depends lacks $lib: $depends"
+  grep -P >/dev/null "(^|, )$lib \\(>= [^)]+\\)" <<<"$depends" || fail "Depends lacks $lib: $depends"
 done
-synopsis="$(field Description | head -n 1)"
+synopsis="$(field Description | sed -n 1p)"
 long="$(field Description | tail -n +2)"
 han <<<"$synopsis" && latin <<<"$synopsis" || fail "synopsis not in Chinese and English: $synopsis"
 han <<<"$long" && latin <<<"$long" || fail "long description not in Chinese and English"
@@ -49,10 +49,10 @@ dpkg-deb -c "$deb" | awk '{print $6}' | sed 's|^\./|/|' >"$work/contents"
 want=(/usr/bin/zantoro /usr/share/applications/zantoro.desktop /usr/share/icons/hicolor/scalable/apps/zantoro.svg
       /usr/share/doc/zantoro/copyright /usr/share/doc/zantoro/changelog.gz /usr/share/man/man1/zantoro.1.gz)
 for size in 16 24 32 48 64 128 256; do want+=("/usr/share/icons/hicolor/${size}x${size}/apps/zantoro.png"); done
-for path in "${want[@]}"; do grep -qx "$path" "$work/contents" || fail "package lacks $path"; done
+for path in "${want[@]}"; do grep -x >/dev/null "$path" "$work/contents" || fail "package lacks $path"; done
 metainfos="$(grep -c '^/usr/share/metainfo/.*\.metainfo\.xml$' "$work/contents" || true)"
 [ "$metainfos" = 1 ] || fail "package holds $metainfos metainfo files"
-! grep -vP '^/usr(/|$)' "$work/contents" | grep -q . || fail "files outside /usr: $(grep -vP '^/usr(/|$)' "$work/contents")"
+! grep -vP '^/usr(/|$)' "$work/contents" | grep >/dev/null . || fail "files outside /usr: $(grep -vP '^/usr(/|$)' "$work/contents")"
 
 root="$work/root"
 run unpack dpkg -x "$deb" "$root"
@@ -76,28 +76,28 @@ for e in root.findall(sys.argv[2]):
 PY
 }
 [ "$(basename "$metainfo")" = "$(xml id | cut -f2).metainfo.xml" ] || fail "metainfo file is not named by its id"
-xml name | grep -qP '^-\t\S' || fail "no English name"
+xml name | grep -P >/dev/null '^-\t\S' || fail "no English name"
 xml name | grep -P '^zh_CN\t' | han || fail "no Chinese name"
-xml summary | grep -qP '^-\t\S' || fail "no English summary"
+xml summary | grep -P >/dev/null '^-\t\S' || fail "no English summary"
 xml summary | grep -P '^zh_CN\t' | han || fail "no Chinese summary"
 xml description/p | grep -P '^zh_CN\t' | han || fail "no Chinese description"
-xml description/p | grep -qP '^-\t.{40}' || fail "no English description"
+xml description/p | grep -P >/dev/null '^-\t.{40}' || fail "no English description"
 launchable="$(xml "launchable[@type='desktop-id']" | cut -f2)"
 [ "$launchable" = zantoro.desktop ] && [ -f "$root/usr/share/applications/$launchable" ] ||
   fail "launchable '$launchable' is not the packaged desktop entry"
-xml "content_rating[@type='oars-1.1']" | grep -q . || fail "no content rating"
+xml "content_rating[@type='oars-1.1']" | grep >/dev/null . || fail "no content rating"
 image="$(xml "screenshots/screenshot[@type='default']/image" | cut -f2)"
 case "$image" in https://*/docs/main-window.png) ;; *) fail "screenshot is '$image'" ;; esac
-grep -q '(docs/main-window.png)' "$src/README.md" && [ -f "$src/docs/main-window.png" ] ||
+grep >/dev/null '(docs/main-window.png)' "$src/README.md" && [ -f "$src/docs/main-window.png" ] ||
   fail "the screenshot is not the README's picture"
-release="$(xml releases/release version | head -n 1)"
+release="$(xml "releases/release[1]" version)"
 [ "$release" = "$version" ] || fail "latest AppStream release is $release, the package $version"
-changelog="$(zcat "$root/usr/share/doc/zantoro/changelog.gz" | head -n 1)"
+changelog="$(zcat "$root/usr/share/doc/zantoro/changelog.gz" | sed -n 1p)"
 [[ "$changelog" == "zantoro ($version) "* ]] || fail "changelog starts '$changelog'"
 
 # lintian: no error. Warnings and notes are listed for whoever reads the log.
 lintian --info "$deb" >"$work/lintian.log" 2>&1 || true
-if grep -q '^E: ' "$work/lintian.log"; then cat "$work/lintian.log" >&2; fail "lintian errors"; fi
+if grep >/dev/null '^E: ' "$work/lintian.log"; then cat "$work/lintian.log" >&2; fail "lintian errors"; fi
 grep -E '^[WI]: ' "$work/lintian.log" || true
 
 # The unpacked program answers.
