@@ -2,6 +2,7 @@
 // events, raised on the UI thread from the page's signals.
 #include "platform/browser.h"
 
+#include <QDialog>
 #include <QDir>
 #include <QStandardPaths>
 #include <QVBoxLayout>
@@ -10,10 +11,13 @@
 #include <QWebEngineScript>
 #include <QWebEngineView>
 
+#include <algorithm>
+
 #include "browser/browser_page.h"
 #include "platform/error.h"
 #include "form_host.h"
 #include "handle_table.h"
+#include "trace.h"
 #include "widget_host.h"
 #include "platform/names.h"
 
@@ -72,18 +76,23 @@ struct WebBrowser::Impl {
     explicit Impl(WebBrowser& control);
     ~Impl();
 
-    // Handlers may do anything, unloading the form included; nothing of this object is touched after one
-    // that ended it.
+    // Handlers may do anything, unloading the form included: the form is held while one runs, and an unloaded
+    // form's control raises nothing more.
     template <class F>
     bool Raise(F&& raise) {
         std::weak_ptr<bool> alive = alive_;
-        try {
-            raise();
-        } catch (...) {
-            // An exception must not unwind through Qt's event dispatch; the control's handlers have no error path.
-        }
-        return !alive.expired();
+        RaiseFor(self.Parent(), [&] {
+            try {
+                raise();
+            } catch (...) {
+                // An exception must not unwind through Qt's event dispatch; the control's handlers have no error path.
+            }
+        });
+        return !alive.expired() && !FormAccess::Host(self.Parent()).unloaded;
     }
+
+    // A page's script dialog runs its own loop: the form is held meanwhile, and its unloading closes the dialog.
+    bool RunDialog(QDialog& dialog);
 
     void OnLoadStarted();
     void OnLoadProgress(int percent);
@@ -132,6 +141,7 @@ WebBrowser::Impl::Impl(WebBrowser& control) : self(control) {
     });
     QObject::connect(page, &QWebEnginePage::linkHovered, view, [this](const QString& url) { OnLinkHovered(url); });
     page->newWindow = [this] { return OnNewWindow(); };
+    page->runDialog = [this](QDialog& dialog) { return RunDialog(dialog); };
     page->frameLoaded = [this](const QUrl& url) {
         Raise([&] {
             if (self.NavigateComplete2) self.NavigateComplete2(self, Address(url));
@@ -144,6 +154,18 @@ WebBrowser::Impl::~Impl() {
     UnregisterWindow(serverHwnd);
     // The page goes with its view, before the profile it was made from.
     delete view.data();
+}
+
+bool WebBrowser::Impl::RunDialog(QDialog& dialog) {
+    Form& form = self.Parent();
+    FormHold hold(form);
+    FormHost& host = FormAccess::Host(form);
+    if (host.unloaded) return false;
+    host.dialogs.push_back(&dialog);
+    dialog.exec();
+    auto& dialogs = host.dialogs;
+    dialogs.erase(std::remove(dialogs.begin(), dialogs.end(), &dialog), dialogs.end());
+    return !host.unloaded;
 }
 
 void WebBrowser::Impl::StatusText(const QString& text) {
@@ -211,6 +233,7 @@ void WebBrowser::Navigate(const std::string& url) {
     const QUrl address(QString::fromStdString(url), QUrl::TolerantMode);
     if (url.empty() || !address.isValid() || address.isRelative())
         throw Error(err::InvalidProcedureCall, "Invalid procedure call or argument");
+    if (Tracing()) TraceLine("navigate " + std::to_string(hWnd()) + " " + url);
     d_->page->load(address);
 }
 
