@@ -50,6 +50,8 @@ std::shared_ptr<QWebEngineProfile> SharedProfile() {
         // Session cookies too, so that a user stays logged in across restarts as far as the site allows.
         profile->setPersistentCookiesPolicy(QWebEngineProfile::ForcePersistentCookies);
     }
+    // The program and the site speak Chinese, whatever the system's locale.
+    profile->setHttpAcceptLanguage(QStringLiteral("zh-CN,zh;q=0.9,en;q=0.8"));
     std::shared_ptr<QWebEngineProfile> owned(profile);
     shared = owned;
     return owned;
