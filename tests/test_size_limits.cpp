@@ -8,8 +8,8 @@
 
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
-
 #include <cstring>
 #include <vector>
 
@@ -237,11 +237,20 @@ public:
         server_.setChildProcessModifier([fd = fds[0]] { ::close(fd); });
         server_.start();
         ::close(fds[1]);
-        char buffer[16] = {};
-        const ssize_t got = server_.waitForStarted() ? ::read(fds[0], buffer, sizeof buffer - 1) : -1;
+        // The server writes the number and the line's end separately, and exits when the second write finds
+        // the pipe closed: the line is read to its end before the pipe is.
+        QByteArray number;
+        if (server_.waitForStarted()) {
+            char buffer[16];
+            while (!number.contains('\n')) {
+                const ssize_t got = ::read(fds[0], buffer, sizeof buffer);
+                if (got > 0) number.append(buffer, got);
+                else if (got == 0 || errno != EINTR) break;
+            }
+        }
         ::close(fds[0]);
-        if (got <= 0) return;
-        display_ = ":" + QString::fromLatin1(buffer).trimmed();
+        if (!number.contains('\n')) return;
+        display_ = ":" + QString::fromLatin1(number).trimmed();
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert("DISPLAY", display_);
         wm_.setProcessEnvironment(env);
@@ -256,6 +265,13 @@ public:
         }
     }
     QString Display() const { return display_; }
+    // What the server and the window manager said, for a failure's message.
+    std::string Output() {
+        std::string out;
+        for (QProcess* p : {&server_, &wm_})
+            out += "\n" + p->program().toStdString() + ": " + (p->readAllStandardOutput() + p->readAllStandardError()).right(2000).toStdString();
+        return out;
+    }
 
 private:
     QProcess server_, wm_;
@@ -281,7 +297,7 @@ TEST(SizeLimitsUnderAWindowManager, TheWindowIsNeverShorterThanItsDesignOuterSiz
         if (line.startsWith("frame "))
             std::sscanf(line.toLatin1().constData(), "frame %d grown %d outer %d design %d", &frame, &grown, &outer, &design);
     ASSERT_GT(frame, 0) << "the window manager frames the window: " << out.toStdString()
-                        << child.readAllStandardError().right(2000).toStdString();
+                        << child.readAllStandardError().right(2000).toStdString() << x.Output();
     ASSERT_GT(grown, design) << "the resize requests reach the window";
     EXPECT_GE(outer, design);
     EXPECT_LT(outer, grown);
