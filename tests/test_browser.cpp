@@ -293,6 +293,27 @@ TEST_F(BrowserTest, NavigateCompleteComesForThePageAndEachFrame) {
     EXPECT_EQ(form.navigated, (std::vector<std::string>{plain, plain}));
 }
 
+// A window's first page is about:blank; an address asked for at any moment of that load is loaded and completes
+// with its events, after about:blank's own.
+TEST_F(BrowserTest, NavigatingWhileTheFirstBlankPageLoadsStillCompletes) {
+    for (int afterMs : {0, 5, 10, 20, 40, 80}) {
+        SCOPED_TRACE(afterMs);
+        TestForm& form = Shown();
+        form.browser.Navigate("about:blank");
+        probe::ProcessEventsFor(afterMs);
+        const std::string url = Site().Http("/plain.html?after=" + std::to_string(afterMs));
+        form.browser.Navigate(url);
+        auto completed = [&] {
+            return std::any_of(form.completed.begin(), form.completed.end(), [&](const TestForm::Completed& c) { return c.url == url; });
+        };
+        EXPECT_TRUE(probe::WaitUntil(completed, 15000));
+        ASSERT_FALSE(form.navigated.empty());
+        EXPECT_EQ(form.navigated.back(), url);
+        EXPECT_EQ(form.browser.LocationURL(), url);
+        Unload(form);
+    }
+}
+
 TEST_F(BrowserTest, StatusTextShowsLoadingTheHoveredLinkAndEmptyWhenItIsLeft) {
     TestForm& form = Shown();
     const std::string url = Site().Http("/popup-target.html");
@@ -362,3 +383,4 @@ TEST_F(BrowserTest, ScriptDialogsCloseWithTheirUnloadedFormWhichGoesOnlyAfterThe
 }
 
 }  // namespace
+

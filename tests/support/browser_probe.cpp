@@ -5,6 +5,7 @@
 
 #include <QJsonDocument>
 #include <QVariant>
+#include <QWebEngineLoadingInfo>
 #include <QWebEnginePage>
 #include <QWebEngineScript>
 #include <memory>
@@ -45,12 +46,34 @@ std::string Eval(platform::WebBrowser& browser, const std::string& js, int timeo
 bool WaitForLoad(platform::WebBrowser& browser, const std::string& urlPrefix, int timeoutMs) {
     QWebEnginePage* page = platform::seams::PageOf(browser);
     auto done = std::make_shared<bool>(false);
-    QMetaObject::Connection finished = QObject::connect(page, &QWebEnginePage::loadFinished, page, [page, done, urlPrefix] {
-        if (page->url().toString(QUrl::FullyEncoded).toStdString().rfind(urlPrefix, 0) == 0) *done = true;
+    // What the page went through, told when the wait runs out: a load that never ended, or ended elsewhere.
+    auto seen = std::make_shared<std::string>();
+    const auto note = [seen](const std::string& what) {
+        if (seen->size() < 4000) *seen += "\n  " + what;
+    };
+    QMetaObject::Connection finished = QObject::connect(page, &QWebEnginePage::loadFinished, page, [page, done, urlPrefix, note](bool ok) {
+        const std::string url = page->url().toString(QUrl::FullyEncoded).toStdString();
+        note(std::string("finished ") + (ok ? "ok " : "failed ") + url);
+        if (url.rfind(urlPrefix, 0) == 0) *done = true;
+    });
+    QMetaObject::Connection loading = QObject::connect(page, &QWebEnginePage::loadingChanged, page, [note](const QWebEngineLoadingInfo& info) {
+        note("loading status " + std::to_string(static_cast<int>(info.status())) + " " +
+             info.url().toString(QUrl::FullyEncoded).toStdString() + " " + info.errorString().toStdString());
+    });
+    QMetaObject::Connection died = QObject::connect(page, &QWebEnginePage::renderProcessTerminated, page,
+                                                    [note](auto status, int code) {
+        note("render process ended " + std::to_string(static_cast<int>(status)) + " " + std::to_string(code));
     });
     const bool loaded = WaitUntil([&] { return *done; }, timeoutMs);
     QObject::disconnect(finished);
-    if (!loaded) return false;
+    QObject::disconnect(loading);
+    QObject::disconnect(died);
+    if (!loaded) {
+        ADD_FAILURE() << "no load of " << urlPrefix << " within " << timeoutMs << " ms; the page is at "
+                      << page->url().toString(QUrl::FullyEncoded).toStdString() << (page->isLoading() ? ", loading" : "")
+                      << *seen;
+        return false;
+    }
     // Input sent in the first moments after a load can be lost: the page must have drawn before it takes clicks.
     ProcessEventsFor(400);
     return true;

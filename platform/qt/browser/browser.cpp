@@ -13,6 +13,8 @@
 #include <QWebEngineView>
 
 #include <algorithm>
+#include <optional>
+#include <utility>
 
 #include "browser/browser_page.h"
 #include "platform/error.h"
@@ -95,6 +97,7 @@ struct WebBrowser::Impl {
     // A page's script dialog runs its own loop: the form is held meanwhile, and its unloading closes the dialog.
     bool RunDialog(QDialog& dialog);
 
+    void Load(const QUrl& address);
     void OnLoadStarted();
     void OnLoadProgress(int percent);
     void OnLoadFinished(bool errorAnswer);
@@ -112,6 +115,10 @@ struct WebBrowser::Impl {
     std::optional<std::string> bodyText;
     QString hovered;   // the link the status text shows, empty when none
     QString loading;   // the address whose loading the status text reports
+    // A load asked for while about:blank is still loading would run, but Qt would report neither its start nor
+    // its end: it waits for about:blank to end instead.
+    bool blankLoading = false;
+    std::optional<QUrl> afterBlank;
     std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };
 
@@ -138,7 +145,12 @@ WebBrowser::Impl::Impl(WebBrowser& control) : self(control) {
     // The end of a load, as loadFinished reports it, but with the HTTP status, which comes only with this signal.
     QObject::connect(page, &QWebEnginePage::loadingChanged, view, [this](const QWebEngineLoadingInfo& info) {
         if (info.status() == QWebEngineLoadingInfo::LoadStartedStatus) return;
+        blankLoading = false;
+        std::weak_ptr<bool> alive = alive_;
         OnLoadFinished(info.errorDomain() == QWebEngineLoadingInfo::HttpStatusCodeDomain && info.errorCode() >= 400);
+        // A handler may have navigated or unloaded the form meanwhile: the newest wish wins, an unloaded form has none.
+        if (alive.expired() || FormAccess::Host(self.Parent()).unloaded) return;
+        if (std::optional<QUrl> next = std::exchange(afterBlank, std::nullopt)) Load(*next);
     });
     QObject::connect(page, &QWebEnginePage::linkHovered, view, [this](const QString& url) { OnLinkHovered(url); });
     page->newWindow = [this] { return OnNewWindow(); };
@@ -173,6 +185,16 @@ void WebBrowser::Impl::StatusText(const QString& text) {
     Raise([&] {
         if (self.StatusTextChange) self.StatusTextChange(Utf8(text));
     });
+}
+
+void WebBrowser::Impl::Load(const QUrl& address) {
+    if (blankLoading) {
+        afterBlank = address;
+        return;
+    }
+    afterBlank.reset();
+    blankLoading = address == QUrl(QStringLiteral("about:blank"));
+    page->load(address);
 }
 
 void WebBrowser::Impl::OnLoadStarted() {
@@ -235,7 +257,7 @@ void WebBrowser::Navigate(const std::string& url) {
     if (url.empty() || !address.isValid() || address.isRelative())
         throw Error(err::InvalidProcedureCall, "Invalid procedure call or argument");
     if (Tracing()) TraceLine("navigate " + std::to_string(hWnd()) + " " + url);
-    d_->page->load(address);
+    d_->Load(address);
 }
 
 std::string WebBrowser::LocationURL() const { return Address(d_->page->url()); }
