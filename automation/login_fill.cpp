@@ -28,8 +28,11 @@ namespace {
 
 constexpr const char* kNotOnSite = "当前页面不属于售票网站，为保护您的密码，没有填写。";
 
-// How long a click's focus and the typed keys may take to show in the page's answers.
+// How long a click's focus may take to show in the page's answers, and keys the page cannot count.
 constexpr int kSettleMs = 500;
+// How long the page may take to handle the keys sent to it; the wait ends as soon as it has, so only a page
+// that stopped handling keys waits this long.
+constexpr int kKeysLimitMs = 10000;
 // How long the fields may take to show every key before the read-back calls them wrong; only a mismatch waits.
 constexpr int kReadBackMs = 2000;
 constexpr unsigned kPollMs = 2;
@@ -79,6 +82,7 @@ public:
             Aimed(fields->second, values.UserPassword, passwordCount, true);
             keys_.Send("{Tab}");
             Yield();
+            AwaitKeys();
             ReadBack(fields->first, fields->second, values);
         } else {
             Fixed(values, nameCount, passwordCount);
@@ -166,9 +170,10 @@ private:
         return {focus, browser_.LocationURL(), browser_.HasKeyboardFocus(), browser_.CertificateErrorAccepted()};
     }
 
-    // Polls until the focus is in the element, for a while; the last look either way.
+    // Polls until the focus is in the element, for a while once the keys before the click are handled; the last
+    // look either way.
     platform::PageFocus AwaitFocusOn(const platform::PageElement& element) {
-        platform::PageFocus focus = Focus();
+        platform::PageFocus focus = baseKnown_ ? AwaitKeys() : Focus();
         for (const Deadline limit(kSettleMs); !SameElement(focus.element, element) && !limit.Passed();) {
             YieldFor(kPollMs);
             focus = Focus();
@@ -274,11 +279,15 @@ private:
         baseKnown_ = true;
     }
 
-    // The focus once the page has handled every key sent so far, or once it has had a while for them.
+    // The focus once the page has handled every key sent so far. Keys the page's count cannot see (dropped by
+    // the channel, or typed where the page's document has no focus or into another origin's frame) get the
+    // settle time only.
     platform::PageFocus AwaitKeys() {
         const long want = keysBase_ + keys_.Keys();
         platform::PageFocus focus = Focus();
-        for (const Deadline limit(kSettleMs); focus.keysHandled < want && !limit.Passed();) {
+        for (const Deadline settle(kSettleMs), limit(kKeysLimitMs); focus.keysHandled < want && !limit.Passed();) {
+            const bool uncounted = keys_.Broken() || !focus.documentHasFocus || !focus.sameOrigin;
+            if (uncounted && settle.Passed()) break;
             YieldFor(kPollMs);
             focus = Focus();
         }
