@@ -101,6 +101,7 @@ Form10::Form10()
         WebBrowser1_NavigateComplete2(b, url);
     };
     WebBrowser1.NewWindow2 = [this](platform::WebBrowser*& ppDisp, bool& cancel) { WebBrowser1_NewWindow2(ppDisp, cancel); };
+    WebBrowser1.WindowClosing = [this] { WebBrowser1_WindowClosing(); };
     WebBrowser2.DocumentComplete = [this](platform::WebBrowser& b, const std::string& url) {
         WebBrowser2_DocumentComplete(b, url);
     };
@@ -147,10 +148,17 @@ void Form10::Form_QueryUnload(int& Cancel, int /*UnloadMode*/) {
     if (ExitRequested) return;
     Cancel = 1;
     // Without a notification area a hidden main window could never come back; keep it on the taskbar instead.
-    if (this == MainWindow() && !platform::NotificationAreaAvailable())
-        SetWindowState(platform::WindowState::Minimized);
-    else
-        Hide();
+    if (this == MainWindow()) {
+        if (platform::NotificationAreaAvailable())
+            Hide();
+        else
+            SetWindowState(platform::WindowState::Minimized);
+        return;
+    }
+    // Nothing shows a hidden pop-up window again: its pages go now, the window itself at the exit.
+    Hide();
+    WebBrowser1.Discard();
+    WebBrowser2.Discard();
 }
 
 void Form10::Form_Unload(int& /*Cancel*/) {
@@ -206,6 +214,8 @@ void Form10::Timer3_Timer() { notice::NoticeCheck(Timer3, NoticeFlag, Settings()
 
 void Form10::WebBrowser2_DocumentComplete(platform::WebBrowser& browser, const std::string& url) {
     NoticeFlag = notice::FlagAfterDocument(NoticeFlag, url, Settings().flagUrl, browser.DocumentBodyText());
+    // The flag page is read once: whatever it answered, or failed to, its page is of no further use.
+    WebBrowser2.Discard();
 }
 
 void Form10::WebBrowser1_StatusTextChange(const std::string& text) {
@@ -225,6 +235,11 @@ void Form10::WebBrowser1_NewWindow2(platform::WebBrowser*& ppDisp, bool& /*Cance
     popup.Frame1.SetVisible(false);
     ppDisp = &popup.WebBrowser1;
     popup.Show();
+}
+
+void Form10::WebBrowser1_WindowClosing() {
+    // A pop-up's page closing its window is a close request like the close box's; the main window stays.
+    if (this != MainWindow()) platform::SendMessageA(hWnd(), platform::WM_CLOSE, 0, 0);
 }
 
 void Form10::mnuShow_Click() { Module1::ShowMainWindow(*this); }

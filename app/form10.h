@@ -61,6 +61,7 @@ public:
     void WebBrowser1_StatusTextChange(const std::string& text);
     void WebBrowser1_NavigateComplete2(platform::WebBrowser& browser, const std::string& url);
     void WebBrowser1_NewWindow2(platform::WebBrowser*& ppDisp, bool& Cancel);
+    void WebBrowser1_WindowClosing();
     void WebBrowser2_DocumentComplete(platform::WebBrowser& browser, const std::string& url);
 
     // Module1::TrayWindowOwner

@@ -3,6 +3,8 @@
 #include "platform/browser.h"
 
 #include <QDir>
+#include <QOpenGLContext>
+#include <QOpenGLWidget>
 #include <QStandardPaths>
 #include <QVBoxLayout>
 #include <QWebEngineProfile>
@@ -52,6 +54,14 @@ std::unique_ptr<WidgetHost> MakeEmbedding(Form& form, Container* in, const Twips
     WidgetHost& container = in ? in->ContainerHost() : form.ContainerHost();
     auto* embedding = new QWidget(container.widget);
     embedding->setGeometry(PixelRect(where));
+    // The browser draws through OpenGL. Said before the window is made, the window is made for it; a browser
+    // arriving in a window already on screen would make Qt destroy and remake the window (it flashes).
+    // Without OpenGL (offscreen) there is nothing to say: the browser then draws in software.
+    if (QOpenGLContext* shared = QOpenGLContext::globalShareContext(); shared && shared->isValid()) {
+        auto* composed = new QOpenGLWidget(embedding);
+        composed->setGeometry(0, 0, 0, 0);
+        composed->hide();
+    }
     const HWND hwnd = RegisterWindow(embedding, WindowEntry{"Shell Embedding", container.hwnd, {}, {}});
     embedding->setVisible(true);
     return std::make_unique<WidgetHost>(embedding, hwnd);
@@ -81,6 +91,11 @@ struct WebBrowser::Impl {
         return !alive.expired();
     }
 
+    // The view and its page exist from the first need of them: the form's first frame for a control that
+    // was told where to go, otherwise its first navigation or new window. Discard() gives them up again.
+    void CreatePage();
+    void Discard();
+
     void OnLoadStarted();
     void OnLoadProgress(int percent);
     void OnLoadFinished();
@@ -89,9 +104,12 @@ struct WebBrowser::Impl {
     QWebEnginePage* OnNewWindow();
 
     WebBrowser& self;
-    std::shared_ptr<QWebEngineProfile> profile = SharedProfile();
+    std::shared_ptr<QWebEngineProfile> profile;
     QPointer<QWebEngineView> view;
     QPointer<BrowserPage> page;
+    bool waitingForScreen = true;     // until the form's first frame: navigations wait with it
+    std::optional<QUrl> pending;      // the address to load once the page exists
+    QUrl lastUrl;                     // where a discarded page was
     HWND viewHwnd = 0;
     HWND serverHwnd = 0;
     bool registerAsBrowser = false;
@@ -99,43 +117,91 @@ struct WebBrowser::Impl {
     QString hovered;   // the link the status text shows, empty when none
     QString loading;   // the address whose loading the status text reports
     std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
+    std::shared_ptr<bool> pageAlive_;  // the current page's callbacks run only while this holds
 };
 
 WebBrowser::Impl::Impl(WebBrowser& control) : self(control) {
     QWidget* embedding = control.Host().widget;
-    view = new QWebEngineView(embedding);
-    page = new BrowserPage(profile.get(), view);
-    view->setPage(page);
     auto* layout = new QVBoxLayout(embedding);
     layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(view);
+
+    // Both windows stand from the start; what is behind them comes and goes with the page.
+    viewHwnd = RegisterWindow(nullptr, WindowEntry{"Shell DocObject View", control.hWnd(),
+                                                   [this]() -> QWidget* { return view.data(); }, {}});
+    // The view's input widget comes with the first page and can be replaced: looked up each time.
+    serverHwnd = RegisterWindow(nullptr, WindowEntry{"Internet Explorer_Server", viewHwnd,
+                                                     [this]() -> QWidget* { return view ? view->focusProxy() : nullptr; },
+                                                     {}});
+    std::weak_ptr<bool> alive = alive_;
+    WhenOnScreen(control.Parent(), [this, alive] {
+        if (alive.expired()) return;
+        waitingForScreen = false;
+        if (pending) CreatePage();
+    });
+}
+
+WebBrowser::Impl::~Impl() {
+    alive_.reset();
+    pageAlive_.reset();
+    UnregisterWindow(serverHwnd);
+    UnregisterWindow(viewHwnd);
+    // The page goes with its view, before the profile it was made from.
+    delete view.data();
+}
+
+void WebBrowser::Impl::CreatePage() {
+    if (page) return;
+    waitingForScreen = false;
+    if (!profile) profile = SharedProfile();
+    QWidget* embedding = self.Host().widget;
+    view = new QWebEngineView(embedding);
+    page = new BrowserPage(profile.get(), view);
+    // A page can go after its control (Discard); the profile must outlive it.
+    QObject::connect(page, &QObject::destroyed, [keep = profile] {});
+    view->setPage(page);
+    embedding->layout()->addWidget(view);
     // Focus given to the control goes on to the view and from there to the widget inside that takes keys.
     embedding->setFocusProxy(view);
+    view->setVisible(true);
 
-    viewHwnd = RegisterWindow(view, WindowEntry{"Shell DocObject View", control.hWnd(), {}, {}});
-    // The view's input widget comes with the first page and can be replaced: looked up each time.
-    QPointer<QWebEngineView> watched = view;
-    serverHwnd = RegisterWindow(nullptr, WindowEntry{"Internet Explorer_Server", viewHwnd,
-                                                     [watched]() -> QWidget* { return watched ? watched->focusProxy() : nullptr; },
-                                                     {}});
-
+    pageAlive_ = std::make_shared<bool>(true);
     QObject::connect(page, &QWebEnginePage::loadStarted, view, [this] { OnLoadStarted(); });
     QObject::connect(page, &QWebEnginePage::loadProgress, view, [this](int percent) { OnLoadProgress(percent); });
     QObject::connect(page, &QWebEnginePage::loadFinished, view, [this](bool) { OnLoadFinished(); });
     QObject::connect(page, &QWebEnginePage::linkHovered, view, [this](const QString& url) { OnLinkHovered(url); });
+    QObject::connect(page, &QWebEnginePage::windowCloseRequested, view, [this] {
+        Raise([&] {
+            if (self.WindowClosing) self.WindowClosing();
+        });
+    });
     page->newWindow = [this] { return OnNewWindow(); };
     page->frameLoaded = [this](const QUrl& url) {
         Raise([&] {
             if (self.NavigateComplete2) self.NavigateComplete2(self, Address(url));
         });
     };
+    if (pending) {
+        const QUrl address = *pending;
+        pending.reset();
+        page->load(address);
+    }
 }
 
-WebBrowser::Impl::~Impl() {
-    alive_.reset();
-    UnregisterWindow(serverHwnd);
-    // The page goes with its view, before the profile it was made from.
-    delete view.data();
+void WebBrowser::Impl::Discard() {
+    pending.reset();
+    if (!page) return;
+    lastUrl = page->url();
+    pageAlive_.reset();
+    page->newWindow = nullptr;
+    page->frameLoaded = nullptr;
+    QObject::disconnect(page, nullptr, view, nullptr);
+    QWidget* embedding = self.Host().widget;
+    if (embedding) embedding->setFocusProxy(nullptr);
+    // Often asked from inside one of the page's own events: the page goes once that has returned.
+    view->hide();
+    view->deleteLater();
+    view = nullptr;
+    page = nullptr;
 }
 
 void WebBrowser::Impl::StatusText(const QString& text) {
@@ -165,13 +231,14 @@ void WebBrowser::Impl::OnLinkHovered(const QString& url) {
 void WebBrowser::Impl::OnLoadFinished() {
     // The address the browser ended on: after a redirect the final one, after a failure the one attempted.
     const std::string url = Address(page->url());
-    if (!Raise([&] { if (self.StatusTextChange) self.StatusTextChange("完成"); })) return;
-    if (!Raise([&] { if (self.NavigateComplete2) self.NavigateComplete2(self, url); })) return;
+    std::weak_ptr<bool> pageAlive = pageAlive_;
+    if (!Raise([&] { if (self.StatusTextChange) self.StatusTextChange("完成"); }) || pageAlive.expired()) return;
+    if (!Raise([&] { if (self.NavigateComplete2) self.NavigateComplete2(self, url); }) || pageAlive.expired()) return;
     std::weak_ptr<bool> alive = alive_;
     // The body text is read before the event, so that its handler finds it ready.
     page->runJavaScript(QString::fromLatin1(kBodyTextScript), QWebEngineScript::ApplicationWorld,
-                        [this, alive, url](const QVariant& result) {
-                            if (alive.expired()) return;
+                        [this, alive, pageAlive, url](const QVariant& result) {
+                            if (alive.expired() || pageAlive.expired()) return;
                             if (result.typeId() == QMetaType::QString)
                                 bodyText = Utf8(result.toString());
                             else
@@ -190,6 +257,7 @@ QWebEnginePage* WebBrowser::Impl::OnNewWindow() {
         }))
         return nullptr;
     if (cancel || !target || target == &self) return nullptr;
+    target->d_->CreatePage();
     return target->d_->page;
 }
 
@@ -202,10 +270,22 @@ void WebBrowser::Navigate(const std::string& url) {
     const QUrl address(QString::fromStdString(url), QUrl::TolerantMode);
     if (url.empty() || !address.isValid() || address.isRelative())
         throw Error(err::InvalidProcedureCall, "Invalid procedure call or argument");
-    d_->page->load(address);
+    if (d_->page) {
+        d_->page->load(address);
+        return;
+    }
+    d_->pending = address;
+    if (!d_->waitingForScreen) d_->CreatePage();
 }
 
-std::string WebBrowser::LocationURL() const { return Address(d_->page->url()); }
+std::string WebBrowser::LocationURL() const {
+    if (d_->page) return Address(d_->page->url());
+    return Address(d_->pending ? *d_->pending : d_->lastUrl);
+}
+
+void WebBrowser::Discard() { d_->Discard(); }
+
+bool WebBrowser::HasPage() const { return d_->page; }
 
 bool WebBrowser::RegisterAsBrowser() const { return d_->registerAsBrowser; }
 
@@ -213,7 +293,11 @@ void WebBrowser::SetRegisterAsBrowser(bool value) { d_->registerAsBrowser = valu
 
 std::optional<std::string> WebBrowser::DocumentBodyText() const { return d_->bodyText; }
 
-QWebEnginePage* PageOf(const WebBrowser& browser) { return browser.Internals().page; }
+QWebEnginePage* PageOf(const WebBrowser& browser) {
+    WebBrowser::Impl& d = browser.Internals();
+    d.CreatePage();
+    return d.page;
+}
 
 void UsePersistentBrowserProfile(const std::string& name) { PersistentProfileName() = name; }
 

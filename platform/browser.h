@@ -23,6 +23,11 @@ public:
     // The body text (document.body.innerText) of the document whose DocumentComplete is being raised,
     // or of the last completed one; nullopt when the document had no readable body.
     std::optional<std::string> DocumentBodyText() const;
+    // Lets go of the page and all that shows it: its renderer process ends and its surfaces go. The control
+    // stays in place, empty; a later Navigate starts a new page.
+    void Discard();
+    // The control holds a page now: not before it is first needed, nor after Discard.
+    bool HasPage() const;
 
     // The hovered link's address, empty when it is left, and loading texts while a page loads.
     std::function<void(const std::string& text)> StatusTextChange;
@@ -30,6 +35,8 @@ public:
     std::function<void(WebBrowser& browser, const std::string& url)> NavigateComplete2;
     // The page asks for a new window: set browser to the control that is to show it, or cancel.
     std::function<void(WebBrowser*& browser, bool& cancel)> NewWindow2;
+    // The page's own script asks to close its window (window.close()).
+    std::function<void()> WindowClosing;
     // A document finished loading; its body text is available through DocumentBodyText().
     std::function<void(WebBrowser& browser, const std::string& url)> DocumentComplete;
 

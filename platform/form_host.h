@@ -5,6 +5,7 @@
 #include <QTimer>
 #include <QWidget>
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -41,6 +42,8 @@ struct FormHost : WidgetHost {
     bool unloaded = false;   // Unload completed: nothing of it runs any more
     bool unloading = false;  // QueryUnload/Unload events are running
     bool shownOnce = false;
+    bool onScreen = false;   // the first frame has been drawn (or the wait for it was given up)
+    std::vector<std::function<void()>> whenOnScreen;
     bool applyingLimits = false;
     std::vector<QTimer*> timers;
     std::vector<QEventLoop*> modalLoops;
@@ -56,6 +59,11 @@ struct FormAccess {
     static void Resize(Form& form) { form.Form_Resize(); }
     static void LostFocus(Form& form) { form.Form_LostFocus(); }
 };
+
+// Runs work once the form's first frame is on screen, from the event loop: what the window can show without
+// waits for nothing slow. A form that is not being shown when the loop gets to it, or one that draws nothing
+// within half a second of its showing (minimised), runs the work then; a form already on screen, at once.
+void WhenOnScreen(Form& form, std::function<void()> work);
 
 // Runs the close logic with the given unload mode; true when the form was unloaded.
 bool UnloadForm(Form& form, int unloadMode);
