@@ -68,6 +68,7 @@ Form10::Form10()
       Timer1(*this, 800, true),
       Timer2(*this, 900, true),
       Timer3(*this, 60000, true),
+      releaseTrim(*this, 500, false),
       mnuRight(*this, "File", false),
       mnuShow(mnuRight, "显示主界面"),
       mnu_Seperator7(mnuRight, "-"),
@@ -93,6 +94,10 @@ Form10::Form10()
     Timer1.OnTimer = [this] { Timer1_Timer(); };
     Timer2.OnTimer = [this] { Timer2_Timer(); };
     Timer3.OnTimer = [this] { Timer3_Timer(); };
+    releaseTrim.OnTimer = [this] {
+        releaseTrim.SetEnabled(false);
+        TrimWorkingSet();
+    };
     mnuShow.Click = [this] { mnuShow_Click(); };
     mnu_Update.Click = [this] { mnu_Update_Click(); };
     mnuExit.Click = [this] { mnuExit_Click(); };
@@ -159,6 +164,9 @@ void Form10::Form_QueryUnload(int& Cancel, int /*UnloadMode*/) {
     Hide();
     WebBrowser1.Discard();
     WebBrowser2.Discard();
+    ReleaseSurfaces();
+    // What they held is freed over the next moments; then the heap has whole pages to give back (bench/).
+    releaseTrim.SetEnabled(true);
 }
 
 void Form10::Form_Unload(int& /*Cancel*/) {

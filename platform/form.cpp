@@ -140,13 +140,24 @@ void FormWidget::resizeEvent(QResizeEvent* event) {
 
 void FormWidget::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
-    if (screenWatched_ || !windowHandle()) return;
-    screenWatched_ = true;
-    // A new screen or resolution: the procedures are asked for the limits again.
+    if (!windowHandle() || watchedWindow_ == windowHandle()) return;
+    // A new screen or resolution: the procedures are asked for the limits again. The native window can be
+    // made anew (ReleaseNativeWindow), the screen stays.
     FormHost* host = &host_;
+    watchedWindow_ = windowHandle();
     connect(windowHandle(), &QWindow::screenChanged, this, [host](QScreen*) { UpdateSizeLimits(*host); });
+    if (screenWatched_) return;
+    screenWatched_ = true;
     if (QScreen* screen = PrimaryScreen())
         connect(screen, &QScreen::geometryChanged, this, [host](const QRect&) { UpdateSizeLimits(*host); });
+}
+
+void FormWidget::ReleaseNativeWindow() {
+    // Later, not inside the event of the window that goes (a close request comes as one).
+    QPointer<FormWidget> self = this;
+    QTimer::singleShot(0, this, [self] {
+        if (self && !self->isVisible() && self->testAttribute(Qt::WA_WState_Created)) self->destroy(true, true);
+    });
 }
 
 void FormWidget::hideEvent(QHideEvent* event) {
@@ -315,6 +326,10 @@ void Form::Show(bool modal) {
 
 void Form::Hide() {
     if (QWidget* w = host_->widget) w->hide();
+}
+
+void Form::ReleaseSurfaces() {
+    if (auto* w = static_cast<FormWidget*>(host_->widget.data())) w->ReleaseNativeWindow();
 }
 
 bool Form::Visible() const { return host_->widget && host_->widget->isVisible(); }

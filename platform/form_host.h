@@ -4,6 +4,7 @@
 #include <QPointer>
 #include <QTimer>
 #include <QWidget>
+#include <QWindow>
 
 #include <functional>
 #include <memory>
@@ -20,6 +21,8 @@ struct FormHost;
 class FormWidget : public QWidget {
 public:
     FormWidget(FormHost& host, Qt::WindowFlags flags);
+    // Hidden: gives up the native window and what draws into it; showing the form makes them anew.
+    void ReleaseNativeWindow();
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -31,6 +34,7 @@ protected:
 private:
     FormHost& host_;
     bool screenWatched_ = false;
+    QPointer<QWindow> watchedWindow_;
 };
 
 struct FormHost : WidgetHost {

@@ -276,6 +276,8 @@ TEST_F(MainWindowTest, PopUpHiddenByItsCloseBoxOrByItsPagesWindowCloseLetsGoOfIt
         EXPECT_TRUE(popup.IsLoaded()) << "the window lives on until the exit";
         EXPECT_FALSE(popup.WebBrowser1.HasPage());
         EXPECT_FALSE(popup.WebBrowser2.HasPage());
+        QWidget* window = platform::WidgetOf(popup.hWnd());
+        EXPECT_TRUE(probe::WaitUntil([&] { return window->windowHandle() == nullptr; })) << "its native window went";
         EXPECT_TRUE(probe::WaitUntil([&] { return probe::ProcessEnded(renderer); }, 15000));
         EXPECT_TRUE(main.Visible());
         EXPECT_TRUE(main.WebBrowser1.HasPage());
