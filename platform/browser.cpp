@@ -3,6 +3,7 @@
 #include "platform/browser.h"
 
 #include <QDir>
+#include <QGuiApplication>
 #include <QOpenGLContext>
 #include <QOpenGLWidget>
 #include <QStandardPaths>
@@ -56,8 +57,10 @@ std::unique_ptr<WidgetHost> MakeEmbedding(Form& form, Container* in, const Twips
     embedding->setGeometry(PixelRect(where));
     // The browser draws through OpenGL. Said before the window is made, the window is made for it; a browser
     // arriving in a window already on screen would make Qt destroy and remake the window (it flashes).
-    // Without OpenGL (offscreen) there is nothing to say: the browser then draws in software.
-    if (QOpenGLContext* shared = QOpenGLContext::globalShareContext(); shared && shared->isValid()) {
+    // Without OpenGL windows (offscreen, even where it can make a context) there is nothing to say: the browser
+    // then draws in software.
+    QOpenGLContext* shared = QOpenGLContext::globalShareContext();
+    if (shared && shared->isValid() && QGuiApplication::platformName() != QLatin1String("offscreen")) {
         auto* composed = new QOpenGLWidget(embedding);
         composed->setGeometry(0, 0, 0, 0);
         composed->hide();
