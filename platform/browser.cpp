@@ -8,6 +8,7 @@
 #include <QOpenGLWidget>
 #include <QStandardPaths>
 #include <QVBoxLayout>
+#include <QWebEngineLoadingInfo>
 #include <QWebEngineProfile>
 #include <QWebEngineScript>
 #include <QWebEngineView>
@@ -101,7 +102,7 @@ struct WebBrowser::Impl {
 
     void OnLoadStarted();
     void OnLoadProgress(int percent);
-    void OnLoadFinished();
+    void OnLoadFinished(bool errorAnswer);
     void OnLinkHovered(const QString& url);
     void StatusText(const QString& text);
     QWebEnginePage* OnNewWindow();
@@ -170,7 +171,11 @@ void WebBrowser::Impl::CreatePage() {
     pageAlive_ = std::make_shared<bool>(true);
     QObject::connect(page, &QWebEnginePage::loadStarted, view, [this] { OnLoadStarted(); });
     QObject::connect(page, &QWebEnginePage::loadProgress, view, [this](int percent) { OnLoadProgress(percent); });
-    QObject::connect(page, &QWebEnginePage::loadFinished, view, [this](bool) { OnLoadFinished(); });
+    // The end of a load, as loadFinished reports it, but with the HTTP status, which comes only with this signal.
+    QObject::connect(page, &QWebEnginePage::loadingChanged, view, [this](const QWebEngineLoadingInfo& info) {
+        if (info.status() == QWebEngineLoadingInfo::LoadStartedStatus) return;
+        OnLoadFinished(info.errorDomain() == QWebEngineLoadingInfo::HttpStatusCodeDomain && info.errorCode() >= 400);
+    });
     QObject::connect(page, &QWebEnginePage::linkHovered, view, [this](const QString& url) { OnLinkHovered(url); });
     QObject::connect(page, &QWebEnginePage::windowCloseRequested, view, [this] {
         Raise([&] {
@@ -231,18 +236,19 @@ void WebBrowser::Impl::OnLinkHovered(const QString& url) {
     StatusText(url);
 }
 
-void WebBrowser::Impl::OnLoadFinished() {
+void WebBrowser::Impl::OnLoadFinished(bool errorAnswer) {
     // The address the browser ended on: after a redirect the final one, after a failure the one attempted.
     const std::string url = Address(page->url());
     std::weak_ptr<bool> pageAlive = pageAlive_;
     if (!Raise([&] { if (self.StatusTextChange) self.StatusTextChange("完成"); }) || pageAlive.expired()) return;
     if (!Raise([&] { if (self.NavigateComplete2) self.NavigateComplete2(self, url); }) || pageAlive.expired()) return;
     std::weak_ptr<bool> alive = alive_;
-    // The body text is read before the event, so that its handler finds it ready.
+    // The body text is read before the event, so that its handler finds it ready. An answer with an HTTP error
+    // status has no body for the program, whatever the server sent with it.
     page->runJavaScript(QString::fromLatin1(kBodyTextScript), QWebEngineScript::ApplicationWorld,
-                        [this, alive, pageAlive, url](const QVariant& result) {
+                        [this, alive, pageAlive, url, errorAnswer](const QVariant& result) {
                             if (alive.expired() || pageAlive.expired()) return;
-                            if (result.typeId() == QMetaType::QString)
+                            if (!errorAnswer && result.typeId() == QMetaType::QString)
                                 bodyText = Utf8(result.toString());
                             else
                                 bodyText.reset();

@@ -21,7 +21,8 @@ public:
     bool RegisterAsBrowser() const;
     void SetRegisterAsBrowser(bool value);
     // The body text (document.body.innerText) of the document whose DocumentComplete is being raised,
-    // or of the last completed one; nullopt when the document had no readable body.
+    // or of the last completed one; nullopt when the document had no readable body or the server answered
+    // with an HTTP error status (400 and above).
     std::optional<std::string> DocumentBodyText() const;
     // Lets go of the page and all that shows it: its renderer process ends and its surfaces go. The control
     // stays in place, empty; a later Navigate starts a new page.

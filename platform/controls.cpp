@@ -10,6 +10,7 @@
 #include <QPushButton>
 
 #include <functional>
+#include <limits>
 
 #include "platform/form.h"
 #include "platform/form_host.h"
@@ -19,6 +20,9 @@
 namespace platform {
 
 namespace {
+
+// Text boxes and a list's edit part hold text of any length.
+constexpr int kNoLimit = std::numeric_limits<int>::max();
 
 constexpr const char* kWindowless = "zantoroWindowless";
 
@@ -95,7 +99,33 @@ private:
 class ComboWidget : public QComboBox {
 public:
     using QComboBox::QComboBox;
-    bool quiet = false;  // filling the list: the chosen entry does not change for the program
+    bool quiet = false;    // filling the list: the chosen entry does not change for the program
+    bool editing = false;  // the edit part is ending an edit: Qt's match of the typed text is no choice
+};
+
+// The combo box's edit part. Qt picks the entry that matches the typed text when an edit ends (focus leaves
+// or Enter) and reports that as the user's choice; this marks those moments so the choice can be told apart.
+class ComboEdit : public QLineEdit {
+public:
+    explicit ComboEdit(ComboWidget* owner) : QLineEdit(owner), owner_(owner) { setMaxLength(kNoLimit); }
+
+protected:
+    void focusOutEvent(QFocusEvent* event) override {
+        Editing([&] { QLineEdit::focusOutEvent(event); });
+    }
+    void keyPressEvent(QKeyEvent* event) override {
+        Editing([&] { QLineEdit::keyPressEvent(event); });
+    }
+
+private:
+    template <class F>
+    void Editing(F&& deliver) {
+        const bool was = owner_->editing;
+        owner_->editing = true;
+        deliver();
+        owner_->editing = was;
+    }
+    ComboWidget* owner_;
 };
 
 template <class W>
@@ -239,7 +269,11 @@ Frame::Frame(Form& form, const Twips& where, Container* in)
 // --- TextBox
 
 TextBox::TextBox(Form& form, const Twips& where, Container* in)
-    : Control(form, MakeHost(form, in, "TextBox", where, [](QWidget* parent) { return new QLineEdit(parent); })) {}
+    : Control(form, MakeHost(form, in, "TextBox", where, [](QWidget* parent) {
+                  auto* edit = new QLineEdit(parent);
+                  edit->setMaxLength(kNoLimit);  // a text box holds any length, not Qt's 32,767
+                  return edit;
+              })) {}
 
 std::string TextBox::Text() const { return As<QLineEdit>(*this)->text().toUtf8().toStdString(); }
 
@@ -261,14 +295,15 @@ ComboBox::ComboBox(Form& form, const Twips& where, Container* in)
     : Control(form, MakeHost(form, in, "ComboBox", where, [](QWidget* parent) {
                   auto* combo = new ComboWidget(parent);
                   combo->setEditable(true);
+                  combo->setLineEdit(new ComboEdit(combo));
                   combo->setInsertPolicy(QComboBox::NoInsert);
                   combo->setCompleter(nullptr);  // the edit part takes what is typed, as it is typed
                   return combo;
               })) {
     auto* combo = static_cast<ComboWidget*>(As<QComboBox>(*this));
-    // The chosen entry changed, by the mouse, the arrow keys or the program.
-    QObject::connect(combo, &QComboBox::currentIndexChanged, combo, [this, combo](int index) {
-        if (!combo->quiet && index >= 0 && Click) Click();
+    // The user chose an entry from the list, by the mouse or the arrow keys; SetListIndex raises its own Click.
+    QObject::connect(combo, &QComboBox::activated, combo, [this, combo](int index) {
+        if (!combo->quiet && !combo->editing && index >= 0 && Click) Click();
     });
 }
 
@@ -309,8 +344,9 @@ int ComboBox::ListIndex() const { return As<QComboBox>(*this)->currentIndex(); }
 
 void ComboBox::SetListIndex(int index) {
     QComboBox* combo = As<QComboBox>(*this);
-    if (index < -1 || index >= combo->count()) return;
+    if (index < -1 || index >= combo->count() || index == combo->currentIndex()) return;
     combo->setCurrentIndex(index);
+    if (index >= 0 && !static_cast<ComboWidget*>(combo)->quiet && Click) Click();
 }
 
 std::string ComboBox::Text() const { return As<QComboBox>(*this)->currentText().toUtf8().toStdString(); }

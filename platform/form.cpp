@@ -11,6 +11,7 @@
 #include <cmath>
 
 #include "platform/form_host.h"
+#include "platform/frame_extents.h"
 #include "platform/icon_registry.h"
 #include "platform/registry.h"
 #include "platform/timer_menu.h"
@@ -261,7 +262,7 @@ void UpdateSizeLimits(FormHost& host) {
     SendMinMaxInfo(host.hwnd, info);
     // Only a sizable border is dragged; the other forms keep the size they were given.
     if (host.options.border == BorderStyle::Sizable) {
-        const QMargins m = FrameMargins(*w);
+        const QMargins m = ExpectedFrame(*w);
         const int mw = m.left() + m.right();
         const int mh = m.top() + m.bottom();
         // Applied as answered, a minimum above the maximum included: Qt then lets the minimum win.
@@ -362,11 +363,18 @@ void Form::SetWindowState(WindowState state) {
 
 int Form::Left() const { return host_->widget ? host_->widget->frameGeometry().x() * Screen::TwipsPerPixelX() : 0; }
 int Form::Top() const { return host_->widget ? host_->widget->frameGeometry().y() * Screen::TwipsPerPixelY() : 0; }
+// The outer size, also before the window manager has framed the window: then with the frame it is to get.
 int Form::Width() const {
-    return host_->widget ? host_->widget->frameGeometry().width() * Screen::TwipsPerPixelX() : 0;
+    QWidget* w = host_->widget;
+    if (!w) return 0;
+    const QMargins frame = ExpectedFrame(*w);
+    return (w->width() + frame.left() + frame.right()) * Screen::TwipsPerPixelX();
 }
 int Form::Height() const {
-    return host_->widget ? host_->widget->frameGeometry().height() * Screen::TwipsPerPixelY() : 0;
+    QWidget* w = host_->widget;
+    if (!w) return 0;
+    const QMargins frame = ExpectedFrame(*w);
+    return (w->height() + frame.top() + frame.bottom()) * Screen::TwipsPerPixelY();
 }
 int Form::ScaleWidth() const { return host_->widget ? host_->widget->width() * Screen::TwipsPerPixelX() : 0; }
 int Form::ScaleHeight() const { return host_->widget ? host_->widget->height() * Screen::TwipsPerPixelY() : 0; }

@@ -1,5 +1,9 @@
 #include "platform/linefile.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cerrno>
 #include <cstring>
 #include <map>
@@ -19,6 +23,8 @@ namespace {
 
 constexpr int kFirstChannel = 1;
 constexpr int kLastChannel = 511;
+// Far beyond any file the program writes; a bigger "file" is a mistake or a device, and is not read.
+constexpr off_t kMaxInputBytes = 1 << 20;
 
 [[noreturn]] void Raise(long number, const char* description) { throw Error(number, description); }
 
@@ -68,11 +74,24 @@ void CheckChannelNumber(int channel) {
     RaiseWithOs(err::DeviceIo, "Device I/O error", osError);
 }
 
+// Saving puts a new file in the place of the old one, or of a link's target: only a regular file may be
+// replaced so, never a device or a FIFO (as root a link to /dev/null would make the device a plain file).
+void RefuseAllButARegularFile(const QString& path) {
+    const QByteArray native = QFile::encodeName(path);
+    struct stat own {};
+    if (::lstat(native.constData(), &own) != 0) return;  // nothing there yet: a new file
+    if (S_ISREG(own.st_mode)) return;
+    struct stat target {};
+    if (S_ISLNK(own.st_mode) && ::stat(native.constData(), &target) == 0 && S_ISREG(target.st_mode)) return;
+    Raise(err::PermissionDenied, "Permission denied");
+}
+
 Channel OpenOutput(const QString& path) {
     // The drive's own directory stands for a drive that always exists; folders below it are the user's.
     if (QFileInfo(path).dir() == QDir(DriveDirectory())) QDir().mkpath(DriveDirectory());
     const QFileInfo target(path);
     if (target.isDir()) Raise(err::PermissionDenied, "Permission denied");
+    RefuseAllButARegularFile(path);
     // A read-only file is not replaced behind the user's back, as a read-only file cannot be opened for writing.
     if (target.exists() && !target.isWritable()) Raise(err::PermissionDenied, "Permission denied");
     auto file = std::make_unique<QSaveFile>(path);
@@ -90,13 +109,31 @@ Channel OpenOutput(const QString& path) {
 }
 
 Channel OpenInput(const QString& path) {
-    QFile file(path);
-    if (QFileInfo(path).isDir()) Raise(err::PermissionDenied, "Permission denied");
-    errno = 0;
-    if (!file.open(QIODevice::ReadOnly)) RaiseOpenFailure(path, errno);
-    const QByteArray all = file.readAll();
-    if (file.error() != QFileDevice::NoError) RaiseWithOs(err::DeviceIo, "Device I/O error", errno);
-    return Channel{FileMode::Input, nullptr, all.toStdString(), 0};
+    // Non-blocking, so that a FIFO in the file's place cannot hang the open; only a regular file is read.
+    const QByteArray native = QFile::encodeName(path);
+    const int fd = ::open(native.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) RaiseOpenFailure(path, errno);
+    struct Closer {
+        int fd;
+        ~Closer() { ::close(fd); }
+    } closer{fd};
+    struct stat info {};
+    if (::fstat(fd, &info) != 0) RaiseWithOs(err::DeviceIo, "Device I/O error", errno);
+    if (!S_ISREG(info.st_mode)) Raise(err::PermissionDenied, "Permission denied");
+    if (info.st_size > kMaxInputBytes) Raise(err::DeviceIo, "Device I/O error (file too large)");
+    // The size can change while it is read: never take more than the limit, whatever the file does.
+    std::string all;
+    char buffer[65536];
+    for (;;) {
+        const ssize_t got = ::read(fd, buffer, sizeof buffer);
+        if (got < 0 && errno == EINTR) continue;
+        if (got < 0) RaiseWithOs(err::DeviceIo, "Device I/O error", errno);
+        if (got == 0) break;
+        if (all.size() + static_cast<std::size_t>(got) > static_cast<std::size_t>(kMaxInputBytes))
+            Raise(err::DeviceIo, "Device I/O error (file too large)");
+        all.append(buffer, static_cast<std::size_t>(got));
+    }
+    return Channel{FileMode::Input, nullptr, std::move(all), 0};
 }
 
 }  // namespace

@@ -10,8 +10,10 @@ std::string ResolveWindowsPath(const std::string& windowsPath);
 
 // Every call raises platform::Error on failure.
 enum class FileMode { Output, Input };
+// Input reads a regular file of at most 1 MiB at once; anything else (a FIFO, a device, a bigger file) raises.
 // Output writes a new file beside the old one (readable and writable by the user only); CloseFile puts it in
-// place of the old one in one step, so a failure at any point leaves the old file as it was.
+// place of the old one in one step, so a failure at any point leaves the old file as it was. It replaces only
+// a regular file, or the regular file a link points to; a device, a FIFO or a link to one raises.
 void OpenFile(const std::string& windowsPath, FileMode mode, int channel);
 // Writes text (already in the file's code page) and CR LF.
 void PrintLine(int channel, const std::string& bytes);

@@ -7,9 +7,12 @@
 
 #include <malloc.h>
 #include <signal.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QLockFile>
 #include <QStandardPaths>
 
@@ -26,10 +29,22 @@ std::unique_ptr<QLockFile>& InstanceLock() {
     return *lock;
 }
 
-QString LockDirectory() {
-    const QString runtime = qEnvironmentVariable("XDG_RUNTIME_DIR");
-    if (!runtime.isEmpty()) return runtime;
-    return QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
+// Where the lock may live, in order: the user's runtime directory, else a private directory of the user's
+// cache. Every instance of one user and desktop goes down the same list, so they meet at the same lock.
+QStringList LockDirectories() {
+    QString runtime = qEnvironmentVariable("XDG_RUNTIME_DIR");
+    if (runtime.isEmpty()) runtime = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
+    QString cache = qEnvironmentVariable("XDG_CACHE_HOME");
+    if (cache.isEmpty()) cache = QDir::homePath() + QStringLiteral("/.cache");
+    return {runtime, cache + QStringLiteral("/zantoro")};
+}
+
+// Creates a missing directory for the user alone; false when there is no directory there to hold a lock.
+bool MakePrivateDirectory(const QString& path) {
+    if (path.isEmpty()) return false;
+    QDir().mkpath(QFileInfo(path).path());
+    if (::mkdir(QFile::encodeName(path).constData(), 0700) != 0 && errno != EEXIST) return false;
+    return QFileInfo(path).isDir();
 }
 
 bool OwnerIsDead(const QLockFile& lock) {
@@ -48,20 +63,33 @@ BOOL SetProcessWorkingSetSize(HANDLE process, std::intptr_t minimum, std::intptr
     return 1;
 }
 
-bool AnotherInstanceRunning(const std::string& name) {
+LockResult TakeInstanceLock(const std::string& name, std::string* why) {
     auto& held = InstanceLock();
-    if (held && held->isLocked()) return false;
-    QDir().mkpath(LockDirectory());
-    auto lock = std::make_unique<QLockFile>(LockDirectory() + QLatin1Char('/') + QString::fromUtf8(name) +
-                                            QStringLiteral(".lock"));
-    // A running owner's lock never goes stale by age; a dead owner's lock is taken over.
-    lock->setStaleLockTime(0);
-    bool locked = lock->tryLock(0);
-    if (!locked && lock->error() == QLockFile::LockFailedError && OwnerIsDead(*lock) && lock->removeStaleLockFile())
-        locked = lock->tryLock(0);
-    if (!locked) return lock->error() == QLockFile::LockFailedError;
-    held = std::move(lock);
-    return false;
+    if (held && held->isLocked()) return LockResult::Taken;
+    QStringList failures;
+    for (const QString& directory : LockDirectories()) {
+        const QString path = directory + QLatin1Char('/') + QString::fromUtf8(name) + QStringLiteral(".lock");
+        if (!MakePrivateDirectory(directory)) {
+            failures << QStringLiteral("%1: not a usable directory").arg(directory);
+            continue;
+        }
+        auto lock = std::make_unique<QLockFile>(path);
+        // A running owner's lock never goes stale by age; a dead owner's lock is taken over.
+        lock->setStaleLockTime(0);
+        bool locked = lock->tryLock(0);
+        if (!locked && lock->error() == QLockFile::LockFailedError && OwnerIsDead(*lock) && lock->removeStaleLockFile())
+            locked = lock->tryLock(0);
+        if (locked) {
+            held = std::move(lock);
+            return LockResult::Taken;
+        }
+        if (lock->error() == QLockFile::LockFailedError) return LockResult::HeldByAnother;
+        failures << QStringLiteral("%1: %2").arg(path, lock->error() == QLockFile::PermissionError
+                                                           ? QStringLiteral("permission denied")
+                                                           : QStringLiteral("cannot be created"));
+    }
+    if (why) *why = failures.join(QLatin1Char('\n')).toStdString();
+    return LockResult::Unavailable;
 }
 
 void EndProgram(int exitCode) {

@@ -10,9 +10,12 @@ HANDLE GetCurrentProcess();
 // With -1, -1: gives freed memory back to the system (see process.cpp for what that means on Linux).
 BOOL SetProcessWorkingSetSize(HANDLE process, std::intptr_t minimum, std::intptr_t maximum);
 
-// True when another instance for this user and desktop holds the lock named name in $XDG_RUNTIME_DIR.
-// Otherwise this process takes the lock and keeps it until it ends; a dead owner's lock is taken over.
-bool AnotherInstanceRunning(const std::string& name);
+// The single-instance lock named name, in $XDG_RUNTIME_DIR, or where that cannot hold it in a private
+// directory of the user's cache ($XDG_CACHE_HOME/zantoro, made 0700). Taken: this process holds it until it
+// ends (a dead owner's lock is taken over). HeldByAnother: another instance for this user and desktop runs.
+// Unavailable: no lock could be had anywhere; why, when given, receives the reasons.
+enum class LockResult { Taken, HeldByAnother, Unavailable };
+LockResult TakeInstanceLock(const std::string& name, std::string* why = nullptr);
 
 // Ends the process now, without unloading any window (the lock is released).
 [[noreturn]] void EndProgram(int exitCode = 0);

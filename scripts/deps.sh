@@ -2,7 +2,7 @@
 ZANTORO_PACKAGES=(
   build-essential cmake pkg-config
   qt6-base-dev qt6-webengine-dev qt6-webengine-dev-tools libqt6webenginecore6-bin
-  libqt6opengl6-dev libgl-dev libgtest-dev googletest
+  libqt6opengl6-dev libgl-dev libxcb1-dev libgtest-dev googletest
   fonts-wqy-microhei fontconfig
   xvfb xauth x11-utils xdotool openbox trayer imagemagick
   desktop-file-utils openssl

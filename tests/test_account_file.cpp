@@ -3,10 +3,13 @@
 
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <unistd.h>
 
 #include <csignal>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <fstream>
 #include <iterator>
 
@@ -189,4 +192,63 @@ TEST_F(AccountFile, OpenFailureIsReportedAndChangesNothing) {
     EXPECT_FALSE(result.ok);
     EXPECT_FALSE(result.error.empty());
     EXPECT_EQ(Values(), kPrevious);
+}
+
+// What stands in the file's place is not always a file: none of these is read, none hangs the reader or fills
+// the memory, and the values stay as they were.
+TEST_F(AccountFile, OnlyARegularFileOfSensibleSizeIsRead) {
+    const std::string fiveLines = "u\r\n\r\nfrom\r\nto\r\n 1 \r\n";
+    const struct {
+        const char* what;
+        std::function<void()> make;
+    } cases[] = {
+        {"fifo", [] { ASSERT_EQ(mkfifo(FilePath().c_str(), 0600), 0); }},
+        {"link to /dev/zero", [] { fs::create_symlink("/dev/zero", FilePath()); }},
+        {"over 1 MiB", [&] { WriteFile(fiveLines + std::string((1 << 20) + 1 - fiveLines.size(), 'x')); }},
+    };
+    for (const auto& c : cases) {
+        fs::remove_all(FilePath());
+        c.make();
+        Values() = kPrevious;
+        alarm(20);  // a reader that blocks ends the test instead of hanging it
+        account::LoadAccount();
+        alarm(0);
+        EXPECT_EQ(Values(), kPrevious) << c.what;
+    }
+    // Right at the limit it is still the account file.
+    fs::remove_all(FilePath());
+    WriteFile(fiveLines + std::string((1 << 20) - fiveLines.size(), 'x'));
+    account::LoadAccount();
+    EXPECT_EQ(Values(), (AccountValues{"u", "", "from", "to", 1}));
+}
+
+// Saving replaces a regular file, through a link too, and nothing else: a device stays a device, also for root.
+TEST_F(AccountFile, SavingReplacesOnlyARegularFile) {
+    const std::string elsewhere = scratch::DriveC() + "/../elsewhere.dll";
+    std::ofstream(elsewhere) << "old";
+    fs::create_symlink(elsewhere, FilePath());
+    ASSERT_TRUE(account::SaveAccount("u", "p", "a", "b", 1).ok);
+    EXPECT_TRUE(fs::is_symlink(FilePath()));
+    EXPECT_EQ(FileBytes(), "u\r\n" + Scrambled("p") + "\r\na\r\nb\r\n 1 \r\n");
+    fs::remove(elsewhere);
+
+    // A device node of the test's own, where it may make one (root): a faulty save then spoils no real device.
+    std::string device = scratch::DriveC() + "/../null-device";
+    fs::remove(device);
+    if (mknod(device.c_str(), S_IFCHR | 0666, makedev(1, 3)) != 0) device = "/dev/null";
+    for (const std::string& kind : {std::string("device"), std::string("fifo")}) {
+        fs::remove_all(FilePath());
+        if (kind == "fifo") ASSERT_EQ(mkfifo(FilePath().c_str(), 0600), 0);
+        else fs::create_symlink(device, FilePath());
+        Values() = kPrevious;
+        alarm(20);
+        const account::SaveResult result = account::SaveAccount("u", "p", "a", "b", 1);
+        alarm(0);
+        EXPECT_FALSE(result.ok) << kind;
+        EXPECT_FALSE(result.error.empty()) << kind;
+        EXPECT_EQ(Values(), kPrevious) << kind;
+        EXPECT_TRUE(fs::is_fifo(FilePath()) || fs::is_character_file(FilePath())) << kind;
+    }
+    EXPECT_TRUE(fs::is_character_file(device));
+    if (device != "/dev/null") fs::remove(device);
 }

@@ -246,6 +246,7 @@ TEST_F(NoticeTest, RedirectedOrUnreachableFlagPageSetsNothing) {
         {"the flag page itself (the harness can see a 1)", Site().Http("/flag"), Site().Http("/flag"), "1"},
         {"a redirect to another page", Site().Http("/flag-redirect"), Site().Http("/other.html"), ""},
         {"a server that does not answer", unreachable, unreachable, ""},
+        {"a server error whose body is 1", Site().Http("/flag-error"), Site().Http("/flag-error"), ""},
     };
     for (const Row& r : rows) {
         SCOPED_TRACE(r.what);

@@ -84,9 +84,9 @@ std::string Mode() { return qEnvironmentVariable("ZANTORO_CHILD_MODE").toStdStri
 TEST(ProcessChild, DISABLED_Lock) {
     if (!InChild()) GTEST_SKIP();
     qputenv("XDG_RUNTIME_DIR", qgetenv("ZANTORO_CHILD_LOCK_DIR"));
-    const bool running = AnotherInstanceRunning(kLockName);
-    Say(running ? "running" : "locked");
-    if (running) EndProgram(0);
+    const LockResult result = TakeInstanceLock(kLockName);
+    Say(result == LockResult::Taken ? "locked" : result == LockResult::HeldByAnother ? "running" : "no lock");
+    if (result != LockResult::Taken) EndProgram(0);
     if (Mode() == "end") EndProgram(0);  // releases the lock
     if (Mode() == "crash") ::raise(SIGKILL);
     // "hold": keep the lock until the parent kills this process.
@@ -154,8 +154,8 @@ TEST_F(InstanceLock, TakenOverFromACrashedInstance) {
 
 TEST_F(InstanceLock, ThisProcessKeepsItsOwnLock) {
     qputenv("XDG_RUNTIME_DIR", Dir().toUtf8());
-    EXPECT_FALSE(AnotherInstanceRunning(kLockName));
-    EXPECT_FALSE(AnotherInstanceRunning(kLockName));  // asking again is not another instance
+    EXPECT_EQ(TakeInstanceLock(kLockName), LockResult::Taken);
+    EXPECT_EQ(TakeInstanceLock(kLockName), LockResult::Taken);  // asking again is not another instance
     Child other("Lock", Dir(), "check");
     EXPECT_EQ(other.Line(), "running");
 }

@@ -360,3 +360,57 @@ TEST_F(SettingsDialog, FailedSaveShowsItsDescriptionAndKeepsTheDialogOpen) {
     EXPECT_EQ(Prompts().back(), "设置成功！");
     EXPECT_EQ(account::Values().UserName, "user");
 }
+
+// Only a choice from the list fills a station field: an exact station name typed into the list's edit part
+// and left behind (Tab, Enter, a click on OK) is not a choice, although Qt matches it to the entry.
+TEST_F(SettingsDialog, AStationNameTypedIntoTheListIsNotAChoice) {
+    const std::string station = account::StationList()[5];
+    const struct {
+        const char* how;
+        std::function<void(Form1&)> leave;
+        bool saves;
+    } ways[] = {
+        {"tab", [](Form1&) { Press(Qt::Key_Tab); }, false},
+        {"enter", [](Form1&) { Press(Qt::Key_Return, "\r"); }, false},
+        {"ok", [](Form1& f) { Click(f.Command1); }, true},
+    };
+    for (const auto& way : ways) {
+        fs::remove_all(FilePath());
+        const bool closed = WithDialog([&](Form1& f) {
+            f.Combo1.SetFocus();
+            Type(station);
+            way.leave(f);
+            Settle();
+            if (!way.saves) {
+                EXPECT_EQ(f.Text3.Text(), "") << way.how;
+            }
+        });
+        EXPECT_EQ(closed, way.saves) << way.how;
+        if (way.saves) {
+            EXPECT_EQ(FileBytes(), "\r\n\r\n\r\n\r\n 1 \r\n") << way.how;
+        }
+    }
+    // The arrow keys on the closed list still choose.
+    WithDialog([&](Form1& f) {
+        f.Combo1.SetFocus();
+        Press(Qt::Key_Down);
+        EXPECT_EQ(f.Text3.Text(), account::StationList()[0]);
+    });
+}
+
+// The fields hold whatever the file holds, however long; so does OK.
+TEST_F(SettingsDialog, LongTextsLoadAndSaveWhole) {
+    const std::string name(40000, 'n');
+    const std::string station(40000, 's');
+    WriteFile(name + "\r\n\r\n" + station + "\r\n" + station + "\r\n 1 \r\n");
+    const bool closed = WithDialog([&](Form1& f) {
+        EXPECT_EQ(f.Text1.Text().size(), name.size());
+        EXPECT_EQ(f.Text3.Text().size(), station.size());
+        f.Text1.SetFocus();
+        Press(Qt::Key_End);
+        Type("x");
+        Click(f.Command1);
+    });
+    EXPECT_TRUE(closed);
+    EXPECT_EQ(FileBytes(), name + "x\r\n\r\n" + station + "\r\n" + station + "\r\n 1 \r\n");
+}

@@ -2,7 +2,13 @@
 // the size-limit layer answers the layer's WM_GETMINMAXINFO and passes everything else on.
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
+#include <QProcess>
 #include <QWidget>
+
+#include <unistd.h>
+
+#include <cstdio>
 
 #include <cstring>
 #include <vector>
@@ -191,3 +197,90 @@ TEST_F(SizeLimitsTest, OtherMessagesReachTheEarlierProcedureUnchangedAndTheirRes
 }
 
 }  // namespace
+
+// --- under a real window manager
+
+bool InChild() { return !qEnvironmentVariableIsEmpty("ZANTORO_CHILD_MODE"); }
+
+// The main window on the X display of the parent's Xvfb and openbox: shrunk by a resize request from outside,
+// as a drag does, it prints its outer height and the design outer height (design client area and the frame).
+TEST(SizeLimitsChild, DISABLED_UnderOpenbox) {
+    if (!InChild()) GTEST_SKIP();
+    Form10& main = NormalMainWindow();
+    QWidget* window = platform::WidgetOf(main.hWnd());
+    probe::ProcessEventsFor(1000);  // framed by the window manager
+    const QSize frame = window->frameGeometry().size() - window->size();
+    const int designHeight = 11190 / platform::Screen::TwipsPerPixelY() + frame.height();
+    const QString id = QString::number(window->winId());
+    // Taller first, so that the test can see that a request from outside is carried out at all.
+    QProcess::execute("xdotool", {"windowsize", "--sync", id, "1400", "900"});
+    probe::ProcessEventsFor(500);
+    const int grown = window->frameGeometry().height();
+    QProcess::execute("xdotool", {"windowsize", id, "300", "200"});
+    probe::ProcessEventsFor(1000);
+    std::printf("frame %d grown %d outer %d design %d\n", frame.height(), grown, window->frameGeometry().height(),
+                designHeight);
+    std::fflush(stdout);
+    UnloadEverything();
+}
+
+// Starts a display server on a free display and a window manager on it; both end with this object.
+class XDisplay {
+public:
+    XDisplay() {
+        int fds[2];
+        if (::pipe(fds) != 0) return;
+        server_.setProgram("Xvfb");
+        server_.setArguments({"-displayfd", QString::number(fds[1]), "-screen", "0", "1600x1000x24", "-nolisten", "tcp"});
+        server_.setChildProcessModifier([fd = fds[0]] { ::close(fd); });
+        server_.start();
+        ::close(fds[1]);
+        char buffer[16] = {};
+        const ssize_t got = server_.waitForStarted() ? ::read(fds[0], buffer, sizeof buffer - 1) : -1;
+        ::close(fds[0]);
+        if (got <= 0) return;
+        display_ = ":" + QString::fromLatin1(buffer).trimmed();
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("DISPLAY", display_);
+        wm_.setProcessEnvironment(env);
+        wm_.start("openbox", {});
+        wm_.waitForStarted();
+        probe::ProcessEventsFor(1500);  // lets the window manager take the display
+    }
+    ~XDisplay() {
+        for (QProcess* p : {&wm_, &server_}) {
+            p->terminate();
+            if (!p->waitForFinished(5000)) p->kill(), p->waitForFinished();
+        }
+    }
+    QString Display() const { return display_; }
+
+private:
+    QProcess server_, wm_;
+    QString display_;
+};
+
+TEST(SizeLimitsUnderAWindowManager, TheWindowIsNeverShorterThanItsDesignOuterSize) {
+    if (InChild()) GTEST_SKIP();
+    XDisplay x;
+    ASSERT_FALSE(x.Display().isEmpty()) << "Xvfb did not start";
+    QProcess child;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("ZANTORO_CHILD_MODE", "1");
+    env.insert("QT_QPA_PLATFORM", "xcb");
+    env.insert("DISPLAY", x.Display());
+    child.setProcessEnvironment(env);
+    child.start(QCoreApplication::applicationFilePath(),
+                {"--gtest_also_run_disabled_tests", "--gtest_filter=SizeLimitsChild.DISABLED_UnderOpenbox"});
+    ASSERT_TRUE(child.waitForFinished(60000));
+    const QString out = QString::fromUtf8(child.readAllStandardOutput());
+    int frame = -1, grown = -1, outer = -1, design = -1;
+    for (const QString& line : out.split('\n'))
+        if (line.startsWith("frame "))
+            std::sscanf(line.toLatin1().constData(), "frame %d grown %d outer %d design %d", &frame, &grown, &outer, &design);
+    ASSERT_GT(frame, 0) << "the window manager frames the window: " << out.toStdString()
+                        << child.readAllStandardError().right(2000).toStdString();
+    ASSERT_GT(grown, design) << "the resize requests reach the window";
+    EXPECT_GE(outer, design);
+    EXPECT_LT(outer, grown);
+}

@@ -57,6 +57,7 @@ QByteArray Serialize(const Response& r) {
                         : r.status == 302 ? "Found"
                         : r.status == 404 ? "Not Found"
                         : r.status == 405 ? "Method Not Allowed"
+                        : r.status == 500 ? "Internal Server Error"
                                           : "Bad Request";
     QByteArray out = "HTTP/1.1 " + QByteArray::number(r.status) + ' ' + reason + "\r\n";
     if (!r.contentType.isEmpty()) out += "Content-Type: " + r.contentType + "\r\n";
@@ -145,6 +146,7 @@ struct Site::Impl {
         // Chromium shows text/plain in a <pre>: the body's innerText is then the text exactly, spaces and a
         // final line break included.
         if (path == "/flag") return {200, "text/plain; charset=utf-8", QByteArray::fromStdString(flagBody), {}, 0};
+        if (path == "/flag-error") return {500, "text/plain; charset=utf-8", "1", {}, 0};
         if (path == "/flag-redirect") return {302, "text/plain", "moved", "/other.html", 0};
         // Only the pages folder is served; nothing may climb out of it to the certificate's key.
         if (!path.startsWith('/') || path.contains("..") || path.contains('\\') || path == "/") return NotFound();

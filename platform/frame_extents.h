@@ -1,0 +1,13 @@
+// The frame a window manager will put around a top-level window that it has not framed yet.
+#pragma once
+#include <QMargins>
+
+class QWidget;
+
+namespace platform {
+
+// The window's outer size is its size plus this frame. Once the window is framed, the frame it has; before,
+// where the window manager can tell (X11 with _NET_REQUEST_FRAME_EXTENTS), the frame it is going to give.
+QMargins ExpectedFrame(QWidget& window);
+
+}  // namespace platform
