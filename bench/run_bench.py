@@ -387,6 +387,7 @@ def main():
     results = {kind: [] for kind in kinds}
     trims = None
     popup_runs = []
+    steps = []
     log_path = os.path.join(args.build, "bench", "run_bench.log")
     try:
         with open(log_path, "wb") as log:
@@ -423,6 +424,16 @@ def main():
                                  r["procs_after"], r["closed"], POPUPS), file=sys.stderr)
                         popup_runs.append(r)
                     sys.stderr.flush()
+            steps = []
+            if not args.only_floor:
+                steps_env = dict(env)
+                for name, sub in (("XDG_DATA_HOME", "steps-data"), ("XDG_CACHE_HOME", "steps-cache")):
+                    steps_env[name] = os.path.join(scratch, sub)
+                    os.makedirs(steps_env[name], mode=0o700, exist_ok=True)
+                for _ in range(3):
+                    out = run_tool([os.path.join(args.build, "bench", "startup_steps")], env=steps_env)
+                    if out and "startup " in out:
+                        steps.append(out.strip().splitlines()[-1])
             trims = None if args.only_floor else run_trim([os.path.join(args.build, "bench", "trim_rss")], trim_env,
                                                           log)
     finally:
@@ -494,6 +505,8 @@ def main():
     print("-" * len(line))
     for row in rows:
         print("  ".join(("%-*s" if i == 0 else "%*s") % (widths[i], row[i]) for i in range(len(row))))
+    for line in steps:
+        print("program's own start-up, ms from the process start: " + line.split(" ", 1)[1])
     print("window shown: polled every %.0f ms; memory: %.0f s after the page loaded; window manager: %s"
           % (POLL_SECONDS * 1000, SETTLE_SECONDS, "openbox" if wm else "none"))
     sizes = ", ".join("%s %s" % (k, "/".join(sorted({r["window"] for r in results[k] if "error" not in r})) or "-")
