@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <string_view>
+#include <vector>
 
 #include "platform/codepage.h"
 
@@ -44,14 +45,24 @@ std::string GetFirstLetter(const std::string& text) {
 }
 
 std::string GetStationCode(const std::string& name) {
-    // Walked in UTF-16 units and put together before converting back, so that nothing splits a surrogate pair.
-    std::u16string code;
-    for (char16_t unit : platform::ToUtf16(name)) {
-        const char letter = InitialOf(unit);
-        code += letter ? static_cast<char16_t>(letter) : unit;
+    // Walked and cut by characters, so that a surrogate pair stays whole; a pair is no GBK character.
+    const std::u16string units = platform::ToUtf16(name);
+    std::vector<std::u16string> code;
+    for (std::size_t i = 0; i < units.size(); ++i) {
+        const bool pair = i + 1 < units.size() && units[i] >= 0xD800 && units[i] <= 0xDBFF &&
+                          units[i + 1] >= 0xDC00 && units[i + 1] <= 0xDFFF;
+        if (pair) {
+            code.push_back(units.substr(i, 2));
+            ++i;
+            continue;
+        }
+        const char letter = InitialOf(units[i]);
+        code.emplace_back(1, letter ? static_cast<char16_t>(letter) : units[i]);
     }
-    if (code.size() > 3) code = code.substr(0, 2) + code.back();
-    return platform::ToUtf8(code);
+    if (code.size() > 3) code = {code[0], code[1], code.back()};
+    std::u16string result;
+    for (const std::u16string& character : code) result += character;
+    return platform::ToUtf8(result);
 }
 
 }  // namespace automation::Module11

@@ -8,6 +8,7 @@
 
 #include <QList>
 #include <QString>
+#include <QStringDecoder>
 
 namespace platform {
 
@@ -70,10 +71,17 @@ std::string Utf32Le(std::u32string_view text) {
     return bytes;
 }
 
+// UTF-8 in, invalid sequences as U+FFFD; a leading U+FEFF is a character of the text, not a mark to drop.
+QString FromUtf8(std::string_view utf8) {
+    QStringDecoder decoder(QStringConverter::Utf8,
+                           QStringConverter::Flag::Stateless | QStringConverter::Flag::ConvertInitialBom);
+    return decoder(QByteArrayView(utf8.data(), static_cast<qsizetype>(utf8.size())));
+}
+
 }  // namespace
 
 std::string ToAnsi(std::string_view utf8) {
-    const QString text = QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size()));
+    const QString text = FromUtf8(utf8);
     const QList<uint> ucs4 = text.toUcs4();
     return ToGbk().Run(Utf32Le(std::u32string(ucs4.begin(), ucs4.end())), 4, "?");
 }
@@ -108,12 +116,14 @@ std::string AnsiChar(std::int16_t code) {
 }
 
 std::u16string ToUtf16(std::string_view utf8) {
-    const QString text = QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size()));
+    const QString text = FromUtf8(utf8);
     return std::u16string(reinterpret_cast<const char16_t*>(text.utf16()), static_cast<std::size_t>(text.size()));
 }
 
 std::string ToUtf8(std::u16string_view utf16) {
-    return QString::fromUtf16(utf16.data(), static_cast<qsizetype>(utf16.size())).toUtf8().toStdString();
+    // Copied unit by unit: fromUtf16 would read a leading U+FEFF or U+FFFE as a byte-order mark.
+    const QString text(reinterpret_cast<const QChar*>(utf16.data()), static_cast<qsizetype>(utf16.size()));
+    return text.toUtf8().toStdString();
 }
 
 }  // namespace platform

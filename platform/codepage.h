@@ -17,7 +17,8 @@ std::int16_t AnsiCode(char16_t character);
 // a code that names no character gives U+FFFD.
 std::string AnsiChar(std::int16_t code);
 
-// UTF-8 ↔ UTF-16, for code that counts or walks characters as the program's strings do.
+// UTF-8 ↔ UTF-16, for code that counts or walks characters as the program's strings do. Every character is
+// kept, a leading U+FEFF or U+FFFE included: neither is read as a byte-order mark.
 std::u16string ToUtf16(std::string_view utf8);
 std::string ToUtf8(std::u16string_view utf16);
 

@@ -12,6 +12,7 @@
 #include <functional>
 #include <limits>
 
+#include "platform/error.h"
 #include "platform/form.h"
 #include "platform/form_host.h"
 #include "platform/registry.h"
@@ -177,8 +178,11 @@ void Control::Move(const Twips& where) {
 }
 
 void Control::SetFocus() {
+    QWidget* w = host_->widget;
+    if (!w || !w->isVisible() || !w->isEnabled())
+        throw Error(err::InvalidProcedureCall, "Invalid procedure call or argument");
     TraceLine("focus " + std::to_string(host_->hwnd));
-    if (QWidget* w = host_->widget) w->setFocus(Qt::OtherFocusReason);
+    w->setFocus(Qt::OtherFocusReason);
 }
 
 // --- CommandButton

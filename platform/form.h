@@ -67,6 +67,7 @@ public:
     void SetWidth(int twips);
     void SetHeight(int twips);
     void Move(const Twips& where);
+    // Raises InvalidProcedureCall when the control cannot take the focus: hidden (its form included) or disabled.
     void SetFocus();
     Form& Parent() const { return form_; }
 

@@ -4,6 +4,7 @@
 // Measured: of ~220 MB freed in 200-byte blocks with 1 in 64 still alive, ~152 MB went back; with everything
 // freed glibc had already shrunk the heap itself and the call gave back almost nothing more.
 #include "platform/process.h"
+#include "platform/trace.h"
 
 #include <malloc.h>
 #include <signal.h>
@@ -59,7 +60,10 @@ HANDLE GetCurrentProcess() { return -1; }
 
 BOOL SetProcessWorkingSetSize(HANDLE process, std::intptr_t minimum, std::intptr_t maximum) {
     if (process != GetCurrentProcess()) return 0;
-    if (minimum == -1 && maximum == -1) ::malloc_trim(0);
+    if (minimum == -1 && maximum == -1) {
+        TraceLine("trim");
+        ::malloc_trim(0);
+    }
     return 1;
 }
 

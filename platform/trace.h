@@ -5,9 +5,9 @@
 
 namespace platform {
 
-// While recording, SendKeys, DoEvents, Sleep, PostMessageA, SendNotifyMessageA and SetFocus append a line
-// each ("keys {Tab}", "text abc", "yield", "sleep 1", "post 12 513 1 2884121", "notify 5 513 0 0",
-// "focus 12"); the calls still do their work.
+// While recording, SendKeys, DoEvents, Sleep, PostMessageA, SendNotifyMessageA, SetFocus and the working-set
+// trim append a line each ("keys {Tab}", "text abc", "yield", "sleep 1", "post 12 513 1 2884121",
+// "notify 5 513 0 0", "focus 12", "trim"); the calls still do their work.
 void StartTrace();
 std::vector<std::string> StopTrace();
 bool Tracing();

@@ -92,6 +92,24 @@ TEST(Conversion, InvalidBytesBecomeTheReplacementAndTheNextCharacterSurvives) {
     EXPECT_EQ(platform::ToAnsi("a\xC3(b"), "a?(b");                 // invalid UTF-8 in
 }
 
+TEST(Conversion, ALeadingFeffOrFffeIsACharacterLikeAnyOther) {
+    const struct {
+        const char* utf8;
+        std::u16string utf16;
+        const char* ansi;  // neither can be written in GBK
+    } cases[] = {
+        {"\uFEFFab", u"\uFEFFab", "?ab"},     {"\uFFFEab", u"\uFFFEab", "?ab"},
+        {"\uFEFF", u"\uFEFF", "?"},           {"\uFFFE", u"\uFFFE", "?"},
+        {"\uFEFF\uFEFF北", u"\uFEFF\uFEFF北", "??\xB1\xB1"}, {"a\uFEFF", u"a\uFEFF", "a?"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(platform::ToUtf16(c.utf8), c.utf16) << c.utf8;
+        EXPECT_EQ(platform::ToUtf8(c.utf16), c.utf8) << c.utf8;
+        EXPECT_EQ(platform::ToAnsi(c.utf8), c.ansi) << c.utf8;
+    }
+    EXPECT_EQ(platform::AnsiCode(u'\xFEFF'), 63);
+}
+
 TEST(Conversion, Utf16CountsUnitsAndKeepsPairs) {
     EXPECT_EQ(platform::ToUtf16("北京a"), u"北京a");
     EXPECT_EQ(platform::ToUtf16("😀").size(), 2u);

@@ -69,6 +69,8 @@ protected:
         account::Values() = {};
     }
 
+    // A page of the site, loaded and done with, so that no completed navigation's trim falls into a recording.
+    void Settle() { Open(Site().Http("/blank.html")); }
     void Open(const std::string& url) {
         main->WebBrowser1.Navigate(url);
         ASSERT_TRUE(probe::WaitForLoad(main->WebBrowser1, url));
@@ -231,14 +233,16 @@ TEST_F(FillScripts, LoginFillStopsBeforeThePasswordWhenThePageLeftTheSiteDuringT
 }
 
 TEST_F(FillScripts, StationScriptClicksTabsAndTypesBothCodesWithoutYielding) {
+    Settle();
     const struct {
         const char* from;
         const char* to;
         Lines between;  // what comes after the click and the two Tabs
     } cases[] = {
-        {"深圳", "北京", {"text S圳", "sleep 1", "keys {Enter}", "text BJ", "sleep 1", "keys {Enter}"}},
-        {"上海虹桥", "龙家营（秦皇岛）", {"text SHQ", "sleep 1", "keys {Enter}", "text LJ）", "sleep 1", "keys {Enter}"}},
-        {"", "", {"sleep 1", "keys {Enter}", "sleep 1", "keys {Enter}"}},  // nothing typed between the Enters
+        {"深圳", "北京", {"text S圳", "sleep 1", "keys {Enter}", "text BJ", "sleep 1", "keys {Enter}", "trim"}},
+        {"上海虹桥", "龙家营（秦皇岛）",
+         {"text SHQ", "sleep 1", "keys {Enter}", "text LJ）", "sleep 1", "keys {Enter}", "trim"}},
+        {"", "", {"sleep 1", "keys {Enter}", "sleep 1", "keys {Enter}", "trim"}},  // nothing typed between the Enters
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.from);
@@ -254,18 +258,35 @@ TEST_F(FillScripts, StationScriptClicksTabsAndTypesBothCodesWithoutYielding) {
 }
 
 TEST_F(FillScripts, EveryOtherQueryModeRunsTheFixedScript) {
+    Settle();
     account::Values().FromStation = "深圳";
     account::Values().ToStation = "北京";
     const std::string focus = "focus " + std::to_string(main->WebBrowser1.hWnd());
     const Lines expected = {focus,       "keys bj",     "yield",       "keys {DOWN}", "yield", "keys {DOWN}",
                             "yield",     "keys {Enter}", "yield",      "keys wl",     "yield", "keys {DOWN}",
-                            "yield",     "keys {DOWN}",  "keys {Enter}"};
+                            "yield",     "keys {DOWN}",  "keys {Enter}", "trim"};
     for (std::int16_t mode : {0, 2, 7, -1}) {
         SCOPED_TRACE(mode);
         account::Values().QueryMode = mode;
         EXPECT_EQ(Record(&Form10::Command32_Click), expected);
     }
     EXPECT_TRUE(boxes.empty());
+}
+
+TEST_F(FillScripts, AnErrorInTheQueryFillEndsItSilentlyWithoutTheTrim) {
+    Settle();
+    // A page browser that cannot take the focus fails the fixed script's first step.
+    account::Values().QueryMode = 0;
+    main->WebBrowser1.SetEnabled(false);
+    EXPECT_EQ(Record(&Form10::Command32_Click), Lines{});
+    main->WebBrowser1.SetEnabled(true);
+    main->Hide();
+    EXPECT_EQ(Record(&Form10::Command32_Click), Lines{});
+    EXPECT_TRUE(boxes.empty());
+    EXPECT_FALSE(dialogOpened);
+    // The same press with the browser able to take the focus runs to the trim.
+    main->Show();
+    EXPECT_EQ(Record(&Form10::Command32_Click).back(), "trim");
 }
 
 TEST(SiteHosts, AnAddressIsOnTheSiteOnlyByItsOwnHost) {

@@ -46,9 +46,50 @@ TEST(FirstLetter, RangeEndsAreInclusiveAndOutsideCodesPassThrough) {
     }
 }
 
+TEST(FirstLetter, FirstAndLastCodeOfEveryLettersRange) {
+    // Written from the published ranges and their bound characters, not from the program's table: a bound
+    // moved by one code turns one of these rows into the neighbouring letter.
+    const struct {
+        unsigned lead, trail;
+        const char* character;
+        const char* letter;
+    } cases[] = {
+        {0xB0, 0xA1, "啊", "A"}, {0xB0, 0xC4, "澳", "A"}, {0xB0, 0xC5, "芭", "B"}, {0xB2, 0xC0, "怖", "B"},
+        {0xB2, 0xC1, "擦", "C"}, {0xB4, 0xED, "错", "C"}, {0xB4, 0xEE, "搭", "D"}, {0xB6, 0xE9, "堕", "D"},
+        {0xB6, 0xEA, "蛾", "E"}, {0xB7, 0xA1, "贰", "E"}, {0xB7, 0xA2, "发", "F"}, {0xB8, 0xC0, "咐", "F"},
+        {0xB8, 0xC1, "噶", "G"}, {0xB9, 0xFD, "过", "G"}, {0xB9, 0xFE, "哈", "H"}, {0xBB, 0xF6, "祸", "H"},
+        {0xBB, 0xF7, "击", "J"}, {0xBF, 0xA5, "骏", "J"}, {0xBF, 0xA6, "喀", "K"}, {0xC0, 0xAB, "阔", "K"},
+        {0xC0, 0xAC, "垃", "L"}, {0xC2, 0xE7, "络", "L"}, {0xC2, 0xE8, "妈", "M"}, {0xC4, 0xC2, "穆", "M"},
+        {0xC4, 0xC3, "拿", "N"}, {0xC5, 0xB5, "诺", "N"}, {0xC5, 0xB6, "哦", "O"}, {0xC5, 0xBD, "沤", "O"},
+        {0xC5, 0xBE, "啪", "P"}, {0xC6, 0xD9, "瀑", "P"}, {0xC6, 0xDA, "期", "Q"}, {0xC8, 0xBA, "群", "Q"},
+        {0xC8, 0xBB, "然", "R"}, {0xC8, 0xF5, "弱", "R"}, {0xC8, 0xF6, "撒", "S"}, {0xCB, 0xF9, "所", "S"},
+        {0xCB, 0xFA, "塌", "T"}, {0xCD, 0xD9, "唾", "T"}, {0xCD, 0xDA, "挖", "W"}, {0xCE, 0xF3, "误", "W"},
+        {0xCE, 0xF4, "昔", "X"}, {0xD1, 0xB8, "迅", "X"}, {0xD1, 0xB9, "压", "Y"}, {0xD4, 0xD0, "孕", "Y"},
+        {0xD4, 0xD1, "匝", "Z"}, {0xD7, 0xF9, "座", "Z"},
+    };
+    for (const auto& c : cases) {
+        ASSERT_EQ(Gbk(c.lead, c.trail), c.character) << std::hex << c.lead << " " << c.trail;
+        EXPECT_EQ(GetFirstLetter(c.character), c.letter) << c.character << " " << std::hex << c.lead << " " << c.trail;
+    }
+}
+
 TEST(FirstLetter, OneByteCharactersAndUnwritableOnesPassThrough) {
-    for (const char* text : {"a", "Z", "7", " ", "-", "€", "😀"}) EXPECT_EQ(GetFirstLetter(text), text) << text;
-    EXPECT_EQ(GetStationCode("a😀"), "a😀");  // a surrogate pair is never split
+    for (const char* text : {"a", "Z", "7", " ", "-", "€", "😀", "\uFEFF", "\uFFFE"})
+        EXPECT_EQ(GetFirstLetter(text), text) << text;
+}
+
+TEST(StationCode, CutsByCharactersAndKeepsThoseOutsideTheTable) {
+    // Characters beyond U+FFFF are two UTF-16 units; a leading U+FEFF or U+FFFE is no byte-order mark here.
+    const struct {
+        const char* name;
+        const char* code;
+    } cases[] = {
+        {"a😀", "a😀"},         {"abc😀", "ab😀"},       {"😀北京", "😀BJ"},     {"😀😀😀😀", "😀😀😀"},
+        {"北😀京南", "B😀N"},    {"上海虹桥😀", "SH😀"},   {"𠀀京", "𠀀J"},      {"北京𠀀", "BJ𠀀"},
+        {"\uFEFF北京", "\uFEFFBJ"}, {"\uFFFE北京", "\uFFFEBJ"}, {"\uFEFF", "\uFEFF"}, {"\uFFFE", "\uFFFE"},
+        {"\uFEFF上海虹桥", "\uFEFFSQ"}, {"北京\uFEFF", "BJ\uFEFF"}, {"\uFFFEa\uFEFF", "\uFFFEa\uFEFF"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(GetStationCode(c.name), c.code) << c.name;
 }
 
 TEST(FirstLetter, EveryLevelOneCharacterGivesAnUppercaseLetterInPinyinOrder) {

@@ -1,0 +1,74 @@
+// Account files saved by an earlier build, kept as bytes: a change to the scrambler's key or generator, the
+// padding or the code page would leave every saved password unreadable, and these files would show it.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+
+#include "account/account_file.h"
+#include "account/account_values.h"
+#include "tests/support/account_probe.h"
+
+namespace {
+
+using account::AccountValues;
+
+std::string StoredFile(const char* name) {
+    std::ifstream in(std::string(ZANTORO_FIXTURE_DIR "/accounts/") + name, std::ios::binary);
+    EXPECT_TRUE(in.is_open()) << name;
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+// Every printable ASCII character from "!" to "~", with a space inside after "P".
+std::string Printable() {
+    std::string text;
+    for (char c = '!'; c <= '~'; ++c) {
+        text += c;
+        if (c == 'P') text += ' ';
+    }
+    return text;
+}
+
+struct StoredCase {
+    const char* file;
+    AccountValues values;
+};
+
+// What each file was saved from. ";x7." scrambles to a text that begins with a space, so its line is padded.
+const StoredCase kStored[] = {
+    {"account-ascii.dll", {"zhang_san01", "Tr41n!Pass#2026", "北京", "上海虹桥", 1}},
+    {"account-gbk.dll", {"张三丰", "密码abc", "深圳", "龙家营（秦皇岛）", 2}},
+    {"account-padded.dll", {"li si", ";x7.", "", "", 0}},
+    {"account-printable.dll", {"x", Printable(), "乌拉特前旗", "亳州", 0}},
+};
+
+class StoredAccounts : public ::testing::Test {
+protected:
+    void SetUp() override { std::filesystem::remove_all(accountprobe::FilePath()); }
+    void TearDown() override { std::filesystem::remove_all(accountprobe::FilePath()); }
+};
+
+}  // namespace
+
+TEST_F(StoredAccounts, LoadBackToTheValuesTheyWereSavedFrom) {
+    for (const StoredCase& c : kStored) {
+        SCOPED_TRACE(c.file);
+        const std::string bytes = StoredFile(c.file);
+        ASSERT_FALSE(bytes.empty());
+        accountprobe::WriteFile(bytes);
+        account::Values() = {"before", "before", "before", "before", 9};
+        account::LoadAccount();
+        EXPECT_EQ(account::Values(), c.values);
+    }
+}
+
+TEST_F(StoredAccounts, SavingTheSameValuesWritesTheSameBytes) {
+    for (const StoredCase& c : kStored) {
+        SCOPED_TRACE(c.file);
+        const AccountValues& v = c.values;
+        ASSERT_TRUE(account::SaveAccount(v.UserName, v.UserPassword, v.FromStation, v.ToStation, v.QueryMode).ok);
+        EXPECT_EQ(accountprobe::FileBytes(), StoredFile(c.file));
+    }
+}

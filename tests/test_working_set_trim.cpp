@@ -1,0 +1,78 @@
+// The working-set trim of the main window, seen in the recorded trace: after every completed navigation of
+// the page browser, after the entry-page button and when an instance unloads. The query fill's own trim is
+// recorded with its scripts.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "app/form10.h"
+#include "platform/trace.h"
+#include "tests/support/browser_probe.h"
+#include "tests/support/fixture_site.h"
+#include "tests/support/program_site.h"
+
+namespace {
+
+using app::Form10;
+
+fixture::Site& Site() { return programsite::Site("/blank.html"); }
+
+long Trims(const std::vector<std::string>& trace) { return std::count(trace.begin(), trace.end(), "trim"); }
+
+class WorkingSetTrim : public ::testing::Test {
+protected:
+    void SetUp() override {
+        Site();
+        main = &platform::Load<Form10>();
+        main->Timer4.SetEnabled(false);  // no start-up sequence: the test loads the pages itself
+        main->Show();
+        Open(Site().Http("/plain.html"));
+    }
+    void TearDown() override {
+        if (platform::Tracing()) platform::StopTrace();
+        programsite::UnloadEverything();
+    }
+    void Open(const std::string& url) {
+        main->WebBrowser1.Navigate(url);
+        ASSERT_TRUE(probe::WaitForLoad(main->WebBrowser1, url));
+    }
+    Form10* main = nullptr;
+};
+
+}  // namespace
+
+TEST_F(WorkingSetTrim, AfterEveryCompletedNavigationAndNotBefore) {
+    const std::string url = Site().Http("/other.html");
+    platform::StartTrace();
+    main->WebBrowser1.Navigate(url);
+    EXPECT_EQ(Trims(platform::StopTrace()), 0);  // the navigation has only started
+    platform::StartTrace();
+    ASSERT_TRUE(probe::WaitForLoad(main->WebBrowser1, url));
+    EXPECT_EQ(Trims(platform::StopTrace()), 1);
+}
+
+TEST_F(WorkingSetTrim, EntryPageButtonTrimsAtOnceAndAgainWhenThePageHasLoaded) {
+    platform::StartTrace();
+    main->Command2_Click();
+    EXPECT_EQ(platform::StopTrace(), std::vector<std::string>{"trim"});
+    platform::StartTrace();
+    ASSERT_TRUE(probe::WaitForLoad(main->WebBrowser1, Site().Http("/blank.html")));
+    EXPECT_EQ(Trims(platform::StopTrace()), 1);
+}
+
+TEST_F(WorkingSetTrim, AnInstanceTrimsWhenItUnloadsNotWhenClosingOnlyHidesIt) {
+    platform::StartTrace();
+    platform::Unload(*main);  // refused: the window hides
+    EXPECT_EQ(platform::StopTrace(), std::vector<std::string>{});
+    ASSERT_TRUE(main->IsLoaded());
+
+    main->ExitRequested = true;
+    platform::StartTrace();
+    platform::Unload(*main);
+    const std::vector<std::string> trace = platform::StopTrace();
+    ASSERT_FALSE(trace.empty());
+    EXPECT_EQ(trace.front(), "trim");
+    EXPECT_EQ(Trims(trace), 1);
+}
