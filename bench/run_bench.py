@@ -257,8 +257,6 @@ def run_once(site, command, env, log):
 
 def tree_memory(pid):
     pids = live_processes(pid)
-    if os.environ.get("BENCH_DETAIL"):
-        print(sorted((p, kib("/proc/%d/smaps_rollup" % p, "Pss")) for p in pids), file=sys.stderr)
     return sum(kib("/proc/%d/smaps_rollup" % p, "Pss") for p in pids), len(pids)
 
 
