@@ -1,4 +1,5 @@
-// The reading rule, shared by LoadAccount and the settings dialog.
+// The reading rule of the account file, declared with the file's other operations in account_file.h: shared by
+// LoadAccount and the settings dialog.
 #include <optional>
 
 #include "account/account_file.h"

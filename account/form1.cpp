@@ -2,6 +2,7 @@
 
 #include "account/account_file.h"
 #include "account/station_list.h"
+#include "platform/forms.h"
 #include "platform/msgbox.h"
 #include "resources/program_icon.h"
 

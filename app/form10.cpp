@@ -5,15 +5,18 @@
 #include "account/account_file.h"
 #include "account/form1.h"
 #include "app/fixed_settings.h"
-#include "automation/fill_scripts.h"
+#include "automation/login_fill.h"
+#include "automation/query_fill.h"
 #include "automation/prompt_watch.h"
 #include "desktop/mod_restrictsize.h"
 #include "notice/flag_check.h"
 #include "notice/form3.h"
 #include "platform/events.h"
+#include "platform/forms.h"
 #include "platform/msgbox.h"
+#include "platform/notify_icon.h"
 #include "platform/process.h"
-#include "platform/shell.h"
+#include "platform/names.h"
 #include "platform/window.h"
 #include "resources/program_icon.h"
 
@@ -41,8 +44,6 @@ platform::FormOptions Form10Options() {
 
 const platform::Font kButtonFont{"宋体", 10.5, false, 134};
 const platform::Font kNoticeFont{"宋体", 21.75, true, 134};
-
-void TrimWorkingSet() { platform::SetProcessWorkingSetSize(platform::GetCurrentProcess(), -1, -1); }
 
 // Every instance of this form that is still loaded.
 std::vector<Form10*> Form10Instances() {
@@ -113,7 +114,7 @@ Form10::Form10()
 }
 
 Form10::~Form10() {
-    Module1::ForgetTrayWindow(*this);
+    desktop::Module1::ForgetTrayWindow(*this);
     if (g_mainWindow == this) g_mainWindow = nullptr;
 }
 
@@ -121,10 +122,10 @@ Form10* Form10::MainWindow() { return g_mainWindow && g_mainWindow->IsLoaded() ?
 
 void Form10::Form_Load() {
     WebBrowser1.Navigate("about:blank");
-    mod_restrictsize::RestrictSize(*this);
+    desktop::mod_restrictsize::RestrictSize(*this);
     pOldWindowState = platform::WindowState::Normal;
-    SavedTrayProc = Module1::HookTray(hWnd());
-    if (Form10* main = MainWindow()) Module1::AddTrayIcon(*main, main->mnuRight, "Zantoro");
+    SavedTrayProc = desktop::Module1::HookTray(hWnd());
+    if (Form10* main = MainWindow()) desktop::Module1::AddTrayIcon(*main, main->mnuRight, "Zantoro");
 }
 
 void Form10::Timer4_Timer() {
@@ -142,11 +143,11 @@ void Form10::Timer4_Timer() {
 }
 
 platform::HWND Form10::GetBrowserWindow(platform::HWND Form_hwnd) {
-    const platform::HWND embedding = platform::FindWindowExA(Form_hwnd, 0, "Shell Embedding", nullptr);
+    const platform::HWND embedding = platform::FindWindowExA(Form_hwnd, 0, platform::names::kShellEmbedding, nullptr);
     if (!embedding) return 0;
-    const platform::HWND view = platform::FindWindowExA(embedding, 0, "Shell DocObject View", nullptr);
+    const platform::HWND view = platform::FindWindowExA(embedding, 0, platform::names::kShellDocObjectView, nullptr);
     if (!view) return 0;
-    return platform::FindWindowExA(view, 0, "Internet Explorer_Server", nullptr);
+    return platform::FindWindowExA(view, 0, platform::names::kInternetExplorerServer, nullptr);
 }
 
 void Form10::Form_QueryUnload(int& Cancel, int /*UnloadMode*/) {
@@ -170,8 +171,8 @@ void Form10::Form_QueryUnload(int& Cancel, int /*UnloadMode*/) {
 }
 
 void Form10::Form_Unload(int& /*Cancel*/) {
-    TrimWorkingSet();
-    if (platform::WNDPROC previous = mod_restrictsize::PrevSizeLimitProc())
+    platform::TrimWorkingSet();
+    if (platform::WNDPROC previous = desktop::mod_restrictsize::PrevSizeLimitProc())
         platform::SetWindowLongA(hWnd(), platform::GWL_WNDPROC, previous);
     for (platform::Form* form : platform::Forms()) platform::Unload(*form);
 }
@@ -189,7 +190,7 @@ void Form10::Command2_Click() {
     try { WebBrowser1.Navigate(Settings().entryUrl); } catch (...) {}
     try { Timer1.SetEnabled(true); } catch (...) {}
     try { Timer2.SetEnabled(true); } catch (...) {}
-    try { TrimWorkingSet(); } catch (...) {}
+    try { platform::TrimWorkingSet(); } catch (...) {}
 }
 
 void Form10::Command1_Click() {
@@ -214,11 +215,25 @@ void Form10::Command31_Click() {
 
 void Form10::Command32_Click() { automation::QueryFill(PageWindow, WebBrowser1); }
 
-void Form10::Timer1_Timer() { automation::WatcherStep(automation::PromptWatch::SecurityInformation, Timer1, Timer2); }
+namespace {
+void StopWatchers(const automation::WatcherOutcome& outcome, platform::Timer& timer1, platform::Timer& timer2) {
+    if (outcome.stopInformationWatcher) timer1.SetEnabled(false);
+    if (outcome.stopAlertWatcher) timer2.SetEnabled(false);
+}
+}  // namespace
 
-void Form10::Timer2_Timer() { automation::WatcherStep(automation::PromptWatch::SecurityAlert, Timer1, Timer2); }
+void Form10::Timer1_Timer() {
+    StopWatchers(automation::WatcherStep(automation::PromptWatch::SecurityInformation), Timer1, Timer2);
+}
 
-void Form10::Timer3_Timer() { notice::NoticeCheck(Timer3, NoticeFlag, Settings().noticeUrl); }
+void Form10::Timer2_Timer() {
+    StopWatchers(automation::WatcherStep(automation::PromptWatch::SecurityAlert), Timer1, Timer2);
+}
+
+void Form10::Timer3_Timer() {
+    Timer3.SetEnabled(false);
+    notice::NoticeCheck(NoticeFlag, Settings().noticeUrl);
+}
 
 void Form10::WebBrowser2_DocumentComplete(platform::WebBrowser& browser, const std::string& url) {
     NoticeFlag = notice::FlagAfterDocument(NoticeFlag, url, Settings().flagUrl, browser.DocumentBodyText());
@@ -231,7 +246,7 @@ void Form10::WebBrowser1_StatusTextChange(const std::string& text) {
 }
 
 void Form10::WebBrowser1_NavigateComplete2(platform::WebBrowser& /*browser*/, const std::string& /*url*/) {
-    TrimWorkingSet();
+    platform::TrimWorkingSet();
 }
 
 void Form10::WebBrowser1_NewWindow2(platform::WebBrowser*& ppDisp, bool& /*Cancel*/) {
@@ -250,13 +265,13 @@ void Form10::WebBrowser1_WindowClosing() {
     if (this != MainWindow()) platform::SendMessageA(hWnd(), platform::WM_CLOSE, 0, 0);
 }
 
-void Form10::mnuShow_Click() { Module1::ShowMainWindow(*this); }
+void Form10::mnuShow_Click() { desktop::Module1::ShowMainWindow(*this); }
 
-void Form10::mnu_Update_Click() { Module1::OpenUpdatePage(hWnd(), Settings().updateUrl); }
+void Form10::mnu_Update_Click() { desktop::Module1::OpenUpdatePage(hWnd(), Settings().updateUrl); }
 
 void Form10::mnuExit_Click() {
-    Module1::RemoveTrayIcon();
-    if (SavedTrayProc) Module1::UnhookWindow(hWnd(), SavedTrayProc);
+    desktop::Module1::RemoveTrayIcon();
+    if (SavedTrayProc) desktop::Module1::UnhookWindow(hWnd(), SavedTrayProc);
     for (Form10* instance : Form10Instances()) instance->ExitRequested = true;
     int cancel = 0;
     Form_Unload(cancel);

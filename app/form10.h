@@ -6,10 +6,12 @@
 #include "desktop/module1.h"
 #include "platform/browser.h"
 #include "platform/form.h"
+#include "platform/menu.h"
+#include "platform/timer.h"
 
 namespace app {
 
-class Form10 : public platform::Form, public Module1::TrayWindowOwner {
+class Form10 : public platform::Form, public desktop::Module1::TrayWindowOwner {
 public:
     Form10();
     ~Form10() override;
@@ -65,7 +67,7 @@ public:
     void WebBrowser1_WindowClosing();
     void WebBrowser2_DocumentComplete(platform::WebBrowser& browser, const std::string& url);
 
-    // Module1::TrayWindowOwner
+    // desktop::Module1::TrayWindowOwner
     platform::Form& TrayForm() override { return *this; }
     platform::WindowState OldWindowState() const override { return pOldWindowState; }
 

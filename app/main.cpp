@@ -2,6 +2,6 @@
 #include "platform/application.h"
 
 int main(int argc, char** argv) {
-    platform::Application application(argc, argv);
+    platform::Application application(argc, argv, app::kProgramName);
     return app::Main();
 }

@@ -3,6 +3,7 @@
 #include "app/fixed_settings.h"
 #include "app/form10.h"
 #include "platform/browser.h"
+#include "platform/forms.h"
 #include "platform/msgbox.h"
 #include "platform/process.h"
 
@@ -13,7 +14,7 @@ namespace app {
 int Main() {
     platform::SetAppTitle("Zantoro");
     std::string why;
-    switch (platform::TakeInstanceLock("zantoro", &why)) {
+    switch (platform::TakeInstanceLock(kProgramName, &why)) {
     case platform::LockResult::Taken: break;
     case platform::LockResult::HeldByAnother:
         platform::MsgBox("已经有一个程序在运行！", platform::vbExclamation, "警告");
@@ -24,7 +25,7 @@ int Main() {
         return 1;
     }
     platform::SetCertificatePromptHosts(Settings().siteHosts);
-    platform::UsePersistentBrowserProfile("zantoro");
+    platform::UsePersistentBrowserProfile(kProgramName);
     platform::Load<Form10>().Show();
     return platform::RunMessageLoop();
 }

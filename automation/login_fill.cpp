@@ -2,11 +2,13 @@
 #include <string>
 
 #include "account/account_values.h"
-#include "automation/fill_scripts.h"
+#include "automation/login_fill.h"
+#include "automation/page_click.h"
+#include "platform/hosts.h"
 #include "platform/codepage.h"
 #include "platform/error.h"
 #include "platform/events.h"
-#include "platform/keys.h"
+#include "platform/send_keys.h"
 #include "platform/trim.h"
 
 namespace automation {
@@ -29,7 +31,7 @@ void Type(const std::string& value) { platform::SendKeys(value, platform::KeyTex
 
 LoginFillResult LoginFill(platform::HWND pageWindow, const platform::WebBrowser& pageBrowser,
                           const std::vector<std::string>& siteHosts) {
-    const auto onSite = [&] { return OnSiteHosts(pageBrowser.LocationURL(), siteHosts); };
+    const auto onSite = [&] { return platform::UrlOnHosts(pageBrowser.LocationURL(), siteHosts); };
     try {
         const account::AccountValues& values = account::Values();
         const std::int16_t nameCount = Count(values.UserName);

@@ -1,4 +1,5 @@
-#include "automation/fill_scripts.h"
+#include "automation/page_click.h"
+
 #include "platform/window.h"
 
 namespace automation {

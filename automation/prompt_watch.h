@@ -1,6 +1,6 @@
 // The watchers that confirm the browser's security prompts.
 #pragma once
-#include "platform/form.h"
+#include "platform/win32.h"
 
 namespace automation {
 
@@ -9,8 +9,14 @@ enum class PromptWatch {
     SecurityAlert,        // "安全警报": stops only its own
 };
 
-// One watcher step: finds the prompt among this program's top-level windows, stops the timers of its row, and
-// clicks its "是(&Y)" button when there is one.
-void WatcherStep(PromptWatch row, platform::Timer& timer1, platform::Timer& timer2);
+// Which watchers the step found their work done for; the caller stops their timers.
+struct WatcherOutcome {
+    bool stopInformationWatcher = false;
+    bool stopAlertWatcher = false;
+};
+
+// One watcher step: finds the prompt among this program's top-level windows and clicks its "是(&Y)" button when
+// there is one. A prompt found ends its row, whether or not it could be answered.
+WatcherOutcome WatcherStep(PromptWatch row);
 
 }  // namespace automation

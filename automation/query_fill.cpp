@@ -1,9 +1,11 @@
+#include "automation/query_fill.h"
+
 #include "account/account_values.h"
-#include "automation/fill_scripts.h"
+#include "automation/page_click.h"
 #include "automation/module11.h"
 #include "platform/events.h"
-#include "platform/keys.h"
 #include "platform/process.h"
+#include "platform/send_keys.h"
 
 namespace automation {
 
@@ -52,7 +54,7 @@ void QueryFill(platform::HWND pageWindow, platform::WebBrowser& pageBrowser) {
             FillQueryStations(pageWindow);
         else
             FillQueryFixed(pageBrowser);
-        platform::SetProcessWorkingSetSize(platform::GetCurrentProcess(), -1, -1);
+        platform::TrimWorkingSet();
     } catch (...) {
         // The query fill fails silently; keys already sent are still delivered.
     }

@@ -29,10 +29,13 @@
 
 #include "account/account_values.h"
 #include "app/form10.h"
+#include "app/main_procedure.h"
 #include "platform/application.h"
-#include "platform/browser_page.h"
-#include "platform/keys.h"
+#include "platform/forms.h"
 #include "platform/msgbox.h"
+#include "platform/send_keys.h"
+#include "platform/testing/browser.h"
+#include "platform/testing/message_boxes.h"
 #include "tests/support/fixture_site.h"
 
 namespace {
@@ -65,14 +68,14 @@ void Settle(int ms) {
 
 std::optional<std::string> Eval(platform::WebBrowser& browser, const char* js) {
     auto result = std::make_shared<std::optional<std::string>>();
-    platform::PageOf(browser)->runJavaScript(QString::fromUtf8(js), QWebEngineScript::MainWorld,
+    platform::seams::PageOf(browser)->runJavaScript(QString::fromUtf8(js), QWebEngineScript::MainWorld,
                                              [result](const QVariant& v) { *result = v.toString().toStdString(); });
     if (!Until([&] { return result->has_value(); }, 5000)) return std::nullopt;
     return *result;
 }
 
 bool Load(platform::WebBrowser& browser, const std::string& url) {
-    QWebEnginePage* page = platform::PageOf(browser);
+    QWebEnginePage* page = platform::seams::PageOf(browser);
     bool loaded = false;
     auto connection = QObject::connect(page, &QWebEnginePage::loadFinished, [&](bool ok) { loaded = ok; });
     browser.Navigate(url);
@@ -119,7 +122,7 @@ int main(int argc, char** argv) {
     setenv("ZANTORO_DRIVE_C", (root + "/drive_c").constData(), 1);
     if (geteuid() == 0) setenv("QTWEBENGINE_DISABLE_SANDBOX", "1", 0);
 
-    platform::Application application(argc, argv);
+    platform::Application application(argc, argv, app::kProgramName);
     fixture::Site site;
     // The program's fixed settings are read at first use: point them at the fixture site first.
     setenv("ZANTORO_ENTRY_URL", site.Http("/blank.html").c_str(), 1);
@@ -128,7 +131,7 @@ int main(int argc, char** argv) {
     setenv("ZANTORO_SITE_HOSTS", "127.0.0.1", 1);
 
     std::vector<std::string> boxes;
-    platform::SetMessageBoxHook([&](const platform::MessageBoxCall& call) {
+    platform::seams::SetMessageBoxHook([&](const platform::MessageBoxCall& call) {
         boxes.push_back(call.prompt);
         return platform::vbOK;
     });

@@ -23,7 +23,9 @@
 #include "platform/browser.h"
 #include "platform/msgbox.h"
 #include "platform/process.h"
-#include "platform/registry.h"
+#include "platform/forms.h"
+#include "platform/testing/widgets.h"
+#include "platform/timer.h"
 #include "resources/program_icon.h"
 
 namespace {
@@ -73,7 +75,7 @@ int main(int argc, char** argv) {
     form.Timer4.SetEnabled(false);  // the start-up sequence's own steps are not measured here
     const double window = MonotonicMs();
     PaintWatch watch;
-    platform::WidgetOf(form.hWnd())->installEventFilter(&watch);
+    platform::seams::WidgetOf(form.hWnd())->installEventFilter(&watch);
     form.Show();
     const double shown = MonotonicMs();
 

@@ -13,6 +13,7 @@
 
 #include "app/fixed_settings.h"
 #include "app/form10.h"
+#include "app/main_procedure.h"
 #include "platform/application.h"
 #include "platform/browser.h"
 #include "platform/msgbox.h"
@@ -32,7 +33,7 @@ constexpr int kSettleMs = 5000;
 }  // namespace
 
 int main(int argc, char** argv) {
-    platform::Application application(argc, argv);
+    platform::Application application(argc, argv, app::kProgramName);
     platform::SetAppTitle("Zantoro");
     platform::SetCertificatePromptHosts(app::Settings().siteHosts);
     platform::UsePersistentBrowserProfile("zantoro");

@@ -3,9 +3,10 @@
 #include <cmath>
 #include <cstring>
 
+#include "platform/screen.h"
 #include "platform/window.h"
 
-namespace mod_restrictsize {
+namespace desktop::mod_restrictsize {
 
 namespace {
 
@@ -69,4 +70,4 @@ const SizeLimits& Limits() { return g_limits; }
 
 platform::WNDPROC PrevSizeLimitProc() { return g_prevSizeLimitProc; }
 
-}  // namespace mod_restrictsize
+}  // namespace desktop::mod_restrictsize

@@ -5,7 +5,7 @@
 #include "platform/form.h"
 #include "platform/win32.h"
 
-namespace mod_restrictsize {
+namespace desktop::mod_restrictsize {
 
 struct SizeLimits {
     std::int32_t MinTrackWidth = 0;
@@ -30,4 +30,4 @@ platform::LRESULT SizeLimitWndProc(platform::HWND hwnd, platform::UINT msg, plat
 const SizeLimits& Limits();
 platform::WNDPROC PrevSizeLimitProc();
 
-}  // namespace mod_restrictsize
+}  // namespace desktop::mod_restrictsize

@@ -4,11 +4,13 @@
 #include <cstring>
 
 #include "platform/codepage.h"
+#include "platform/menu.h"
+#include "platform/notify_icon.h"
 #include "platform/process.h"
-#include "platform/shell.h"
+#include "platform/shell_execute.h"
 #include "platform/window.h"
 
-namespace Module1 {
+namespace desktop::Module1 {
 
 namespace {
 
@@ -104,4 +106,4 @@ void OpenUpdatePage(platform::HWND hwnd, const std::string& updateUrl) {
     platform::ShellExecuteA(hwnd, "open", updateUrl.c_str(), nullptr, nullptr, platform::SW_HIDE);
 }
 
-}  // namespace Module1
+}  // namespace desktop::Module1

@@ -3,10 +3,10 @@
 #include <string>
 
 #include "platform/form.h"
-#include "platform/shell.h"  // the record and the notification area the tray is built on
+#include "platform/menu.h"
 #include "platform/win32.h"
 
-namespace Module1 {
+namespace desktop::Module1 {
 
 constexpr platform::UINT kTrayCallbackMessage = 2025;
 
@@ -35,4 +35,4 @@ platform::WNDPROC PrevTrayProc();
 void ShowMainWindow(TrayWindowOwner& instance);                            // "显示主界面"
 void OpenUpdatePage(platform::HWND hwnd, const std::string& updateUrl);  // "更新"
 
-}  // namespace Module1
+}  // namespace desktop::Module1

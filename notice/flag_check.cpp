@@ -14,8 +14,7 @@ std::string FlagAfterDocument(const std::string& noticeFlag, const std::string& 
     return noticeFlag;
 }
 
-void NoticeCheck(platform::Timer& timer3, const std::string& noticeFlag, const std::string& noticeUrl) {
-    timer3.SetEnabled(false);
+void NoticeCheck(const std::string& noticeFlag, const std::string& noticeUrl) {
     if (noticeFlag == "1") ShowNoticePopup(noticeUrl);
 }
 

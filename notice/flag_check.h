@@ -3,8 +3,6 @@
 #include <optional>
 #include <string>
 
-#include "platform/form.h"
-
 namespace notice {
 
 // Pure: the flag value for a completed document: "1" when the address is exactly the flag page's and its body
@@ -12,7 +10,8 @@ namespace notice {
 std::string FlagAfterDocument(const std::string& noticeFlag, const std::string& documentUrl, const std::string& flagUrl,
                               const std::optional<std::string>& bodyText);
 
-// The one tick of the main window's Timer3: disables it, and shows the popup when the flag says so.
-void NoticeCheck(platform::Timer& timer3, const std::string& noticeFlag, const std::string& noticeUrl);
+// The check that the main window's Timer3 makes once (the caller stops the timer first): shows the popup when
+// the flag says so.
+void NoticeCheck(const std::string& noticeFlag, const std::string& noticeUrl);
 
 }  // namespace notice

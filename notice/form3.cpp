@@ -1,6 +1,10 @@
 #include "notice/form3.h"
 
+#include "notice/taskbar_height.h"
+
+#include "platform/forms.h"
 #include "platform/icon.h"
+#include "platform/screen.h"
 #include "platform/window.h"
 
 namespace notice {

@@ -5,13 +5,9 @@
 
 #include "platform/browser.h"
 #include "platform/form.h"
+#include "platform/timer.h"
 
 namespace notice {
-
-// Height in twips of the strip between the bottom of the work area and the bottom of the screen.
-std::int16_t GetTaskbarHeight();
-// Pure form of the same, given the screen height in twips, the vertical factor and the work area's bottom in pixels.
-std::int16_t TaskbarHeightFrom(double screenHeightTwips, double twipsPerPixelY, std::int32_t workAreaBottom);
 
 class Form3 : public platform::Form {
 public:

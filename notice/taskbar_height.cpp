@@ -1,6 +1,8 @@
+#include "notice/taskbar_height.h"
+
 #include <cmath>
 
-#include "notice/form3.h"
+#include "platform/screen.h"
 #include "platform/window.h"
 
 namespace notice {

@@ -13,6 +13,8 @@ prefix="$work/install prefix"
 cmake --install "$build" --prefix "$prefix" >"$work/install.log" || { cat "$work/install.log" >&2; fail "cmake --install"; }
 
 [ -x "$prefix/bin/zantoro" ] || fail "bin/zantoro missing or not executable"
+# The shipped program carries no test seam: nothing a test variable could switch on.
+! grep -q ZANTORO_TEST "$prefix/bin/zantoro" || fail "bin/zantoro contains a ZANTORO_TEST string"
 
 entry="$prefix/share/applications/zantoro.desktop"
 [ -f "$entry" ] || fail "share/applications/zantoro.desktop missing"

@@ -13,13 +13,15 @@
 #include "platform/browser.h"
 #include "platform/error.h"
 #include "platform/form.h"
-#include "platform/keys.h"
-#include "platform/registry.h"
+#include "platform/forms.h"
+#include "platform/send_keys.h"
 #include "platform/window.h"
+#include "platform/testing/widgets.h"
 #include "tests/support/browser_probe.h"
 #include "tests/support/fixture_site.h"
 
 using namespace platform;
+using namespace platform::seams;
 
 namespace {
 

@@ -7,6 +7,7 @@
 
 #include "platform/browser.h"
 #include "platform/form.h"
+#include "platform/forms.h"
 #include "tests/support/browser_probe.h"
 #include "tests/support/fixture_site.h"
 

@@ -14,9 +14,14 @@
 #include "account/form1.h"
 #include "app/fixed_settings.h"
 #include "app/form10.h"
-#include "automation/fill_scripts.h"
+#include "automation/login_fill.h"
+#include "automation/page_click.h"
+#include "automation/query_fill.h"
+#include "platform/forms.h"
+#include "platform/hosts.h"
 #include "platform/msgbox.h"
-#include "platform/trace.h"
+#include "platform/testing/message_boxes.h"
+#include "platform/testing/trace.h"
 #include "tests/support/browser_probe.h"
 #include "tests/support/fixture_site.h"
 #include "tests/support/program_site.h"
@@ -52,7 +57,7 @@ protected:
     void SetUp() override {
         Site();
         account::Values() = {};
-        platform::SetMessageBoxHook([this](const platform::MessageBoxCall& call) {
+        platform::seams::SetMessageBoxHook([this](const platform::MessageBoxCall& call) {
             boxes.push_back(call);
             return platform::vbOK;
         });
@@ -63,9 +68,9 @@ protected:
         ASSERT_NE(main->PageWindow, 0u);
     }
     void TearDown() override {
-        if (platform::Tracing()) platform::StopTrace();
+        platform::seams::StopTrace();
         programsite::UnloadEverything();
-        platform::SetMessageBoxHook(nullptr);
+        platform::seams::SetMessageBoxHook(nullptr);
         account::Values() = {};
     }
 
@@ -87,7 +92,7 @@ protected:
     Lines Record(void (Form10::*handler)(), bool expectDialog = false) {
         dialogOpened = dialogModal = false;
         bool returned = false;
-        platform::StartTrace();
+        platform::seams::StartTrace();
         if (expectDialog)
             QTimer::singleShot(0, [this, &returned] {
                 if (!probe::WaitUntil([] { return OpenSettingsDialog() != nullptr; }, 3000)) return;
@@ -100,7 +105,7 @@ protected:
         returned = true;
         dialogOpened = dialogOpened || OpenSettingsDialog() != nullptr;
         probe::ProcessEventsFor(200);  // whatever is still queued is delivered, and would be recorded
-        return platform::StopTrace();
+        return platform::seams::StopTrace();
     }
 
     Form10* main = nullptr;
@@ -219,10 +224,10 @@ TEST_F(FillScripts, LoginFillStopsBeforeThePasswordWhenThePageLeftTheSiteDuringT
         main->WebBrowser1.Navigate(elsewhere);
         left = probe::WaitForLoad(main->WebBrowser1, elsewhere);
     });
-    platform::StartTrace();
+    platform::seams::StartTrace();
     main->Command31_Click();
     probe::ProcessEventsFor(200);
-    const Lines trace = PostsAndKeys(platform::StopTrace());
+    const Lines trace = PostsAndKeys(platform::seams::StopTrace());
     ASSERT_TRUE(left);
     ASSERT_FALSE(trace.empty());
     EXPECT_EQ(trace.back(), "text someone");
@@ -311,9 +316,21 @@ TEST(SiteHosts, AnAddressIsOnTheSiteOnlyByItsOwnHost) {
         {"about:blank", false},
         {"", false},
     };
-    for (const auto& c : cases) EXPECT_EQ(automation::OnSiteHosts(c.url, site), c.on) << c.url;
-    EXPECT_FALSE(automation::OnSiteHosts("https://12306.cn/", {}));
-    EXPECT_TRUE(automation::OnSiteHosts("http://[::1]:9/", {"::1"}));
+    for (const auto& c : cases) EXPECT_EQ(platform::UrlOnHosts(c.url, site), c.on) << c.url;
+    EXPECT_FALSE(platform::UrlOnHosts("https://12306.cn/", {}));
+    EXPECT_TRUE(platform::UrlOnHosts("http://[::1]:9/", {"::1"}));
+    // An address is no subdomain of anything: the address 10.1.2.3 is not on the host 1.2.3.
+    const std::vector<std::string> numeric = {"1.2.3", "0.0.1"};
+    const struct {
+        const char* url;
+        bool on;
+    } addresses[] = {
+        {"http://10.1.2.3/", false},
+        {"https://10.1.2.3:8443/login", false},
+        {"http://127.0.0.1/", false},
+        {"http://a.1.2.3/", true},
+    };
+    for (const auto& c : addresses) EXPECT_EQ(platform::UrlOnHosts(c.url, numeric), c.on) << c.url;
 }
 
 // --- Through the real browser into the fixture site's forms.

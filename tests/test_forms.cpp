@@ -23,13 +23,20 @@
 
 #include "platform/events.h"
 #include "platform/form.h"
+#include "platform/forms.h"
+#include "platform/menu.h"
 #include "platform/msgbox.h"
-#include "platform/registry.h"
-#include "platform/trace.h"
+#include "platform/screen.h"
+#include "platform/timer.h"
 #include "platform/window.h"
+#include "platform/testing/trace.h"
+#include "platform/testing/message_boxes.h"
+#include "platform/testing/widgets.h"
+#include "platform/testing/ticks.h"
 #include "tests/support/browser_probe.h"
 
 using namespace platform;
+using namespace platform::seams;
 
 namespace {
 
@@ -289,7 +296,7 @@ TEST_F(Forms_, TimerIntervalEnabledAndTick) {
     timer.OnTimer = [&] { ++ticks; };
     EXPECT_FALSE(timer.Enabled());
     EXPECT_EQ(timer.Interval(), 10);
-    timer.Tick();
+    platform::seams::Tick(timer);
     EXPECT_EQ(ticks, 1);
     DoEventsFor(50);
     EXPECT_EQ(ticks, 1);  // disabled: no tick of its own
@@ -408,7 +415,7 @@ TEST_F(Forms_, CheckBoxValuesAndMenus) {
     EXPECT_EQ(form.mnuRight.Items(), (std::vector<Menu*>{&form.mnuShow, &form.mnuSep, &form.mnuExit}));
     int shows = 0;
     form.mnuShow.Click = [&] { ++shows; };
-    form.mnuShow.Choose();
+    platform::seams::Choose(form.mnuShow);
     EXPECT_EQ(shows, 1);
 }
 

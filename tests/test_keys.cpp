@@ -12,13 +12,17 @@
 
 #include "platform/events.h"
 #include "platform/form.h"
+#include "platform/forms.h"
 #include "platform/keys.h"
-#include "platform/registry.h"
-#include "platform/trace.h"
+#include "platform/screen.h"
+#include "platform/send_keys.h"
 #include "platform/window.h"
+#include "platform/testing/trace.h"
+#include "platform/testing/widgets.h"
 #include "tests/support/browser_probe.h"
 
 using namespace platform;
+using namespace platform::seams;
 
 namespace {
 

@@ -15,11 +15,16 @@
 #include "desktop/mod_restrictsize.h"
 #include "desktop/module1.h"
 #include "platform/codepage.h"
+#include "platform/forms.h"
 #include "platform/linefile.h"
+#include "platform/menu.h"
 #include "platform/msgbox.h"
-#include "platform/shell.h"
-#include "platform/registry.h"
+#include "platform/notify_icon.h"
+#include "platform/screen.h"
+#include "platform/timer.h"
 #include "platform/window.h"
+#include "platform/testing/message_boxes.h"
+#include "platform/testing/widgets.h"
 #include "tests/support/browser_probe.h"
 #include "tests/support/fixture_site.h"
 #include "tests/support/program_site.h"
@@ -43,14 +48,14 @@ class MainWindowTest : public ::testing::Test {
 protected:
     void SetUp() override {
         Site();
-        platform::SetMessageBoxHook([this](const platform::MessageBoxCall& call) {
+        platform::seams::SetMessageBoxHook([this](const platform::MessageBoxCall& call) {
             boxes.push_back(call);
             return platform::vbOK;
         });
     }
     void TearDown() override {
         programsite::UnloadEverything();
-        platform::SetMessageBoxHook(nullptr);
+        platform::seams::SetMessageBoxHook(nullptr);
     }
     std::vector<platform::MessageBoxCall> boxes;
 };
@@ -94,12 +99,12 @@ TEST_F(MainWindowTest, LoadsWithItsLayoutTimersMenuAndProcedureLayers) {
     EXPECT_EQ(items, (std::vector<std::string>{"显示主界面", "-", "更新", "-", "退出"}));
 
     // The tray layer sits over the size-limit layer, which sits over the form's own procedure.
-    EXPECT_EQ(platform::GetWindowProc(main.hWnd()), &Module1::TrayWndProc);
-    EXPECT_EQ(main.SavedTrayProc, &mod_restrictsize::SizeLimitWndProc);
-    EXPECT_EQ(Module1::PrevTrayProc(), &mod_restrictsize::SizeLimitWndProc);
-    EXPECT_EQ(mod_restrictsize::PrevSizeLimitProc(), &platform::Form::DefaultProc);
+    EXPECT_EQ(platform::GetWindowProc(main.hWnd()), &desktop::Module1::TrayWndProc);
+    EXPECT_EQ(main.SavedTrayProc, &desktop::mod_restrictsize::SizeLimitWndProc);
+    EXPECT_EQ(desktop::Module1::PrevTrayProc(), &desktop::mod_restrictsize::SizeLimitWndProc);
+    EXPECT_EQ(desktop::mod_restrictsize::PrevSizeLimitProc(), &platform::Form::DefaultProc);
 
-    const platform::NOTIFYICONDATA& tray = Module1::TrayData();
+    const platform::NOTIFYICONDATA& tray = desktop::Module1::TrayData();
     EXPECT_EQ(tray.hWnd, main.hWnd());
     EXPECT_EQ(tray.uCallbackMessage, 2025u);
     EXPECT_EQ(tray.uFlags, 7u);
@@ -189,8 +194,8 @@ TEST_F(MainWindowTest, PopUpOpensInABareMaximisedWindowThatHidesOnCloseAndNeverS
     ASSERT_FALSE(lastStatus.empty());
     EXPECT_EQ(popup.Caption(), lastStatus);
     // The same procedure layers as the main window; still one tray icon, the main window's.
-    EXPECT_EQ(platform::GetWindowProc(popup.hWnd()), &Module1::TrayWndProc);
-    EXPECT_EQ(Module1::TrayData().hWnd, main.hWnd());
+    EXPECT_EQ(platform::GetWindowProc(popup.hWnd()), &desktop::Module1::TrayWndProc);
+    EXPECT_EQ(desktop::Module1::TrayData().hWnd, main.hWnd());
 
     platform::SendMessageA(popup.hWnd(), platform::WM_CLOSE, 0, 0);
     probe::ProcessEventsFor(100);
@@ -226,7 +231,7 @@ private:
 TEST_F(MainWindowTest, WindowIsOnScreenBeforeItsBrowsersHaveAPageThenTheLoadStepsBlankPageLoads) {
     Form10& main = platform::Load<Form10>();
     main.Timer4.SetEnabled(false);
-    FirstFrameWatch watch(platform::WidgetOf(main.hWnd()), main.WebBrowser1);
+    FirstFrameWatch watch(platform::seams::WidgetOf(main.hWnd()), main.WebBrowser1);
     main.Show();
     EXPECT_FALSE(main.WebBrowser1.HasPage());
     EXPECT_FALSE(main.WebBrowser2.HasPage());
@@ -276,7 +281,7 @@ TEST_F(MainWindowTest, PopUpHiddenByItsCloseBoxOrByItsPagesWindowCloseLetsGoOfIt
         EXPECT_TRUE(popup.IsLoaded()) << "the window lives on until the exit";
         EXPECT_FALSE(popup.WebBrowser1.HasPage());
         EXPECT_FALSE(popup.WebBrowser2.HasPage());
-        QWidget* window = platform::WidgetOf(popup.hWnd());
+        QWidget* window = platform::seams::WidgetOf(popup.hWnd());
         EXPECT_TRUE(probe::WaitUntil([&] { return window->windowHandle() == nullptr; })) << "its native window went";
         EXPECT_TRUE(probe::WaitUntil([&] { return probe::ProcessEnded(renderer); }, 15000));
         EXPECT_TRUE(main.Visible());
@@ -345,7 +350,7 @@ TEST_F(MainWindowTest, ExitUnloadsEveryWindowWithHiddenPopUpsAndTheLoopEndsWithZ
 
     EXPECT_EQ(platform::RunMessageLoop(), 0);
     EXPECT_TRUE(platform::Forms().empty());
-    EXPECT_EQ(Module1::TrayData().uFlags, 0u) << "the icon was deleted";
+    EXPECT_EQ(desktop::Module1::TrayData().uFlags, 0u) << "the icon was deleted";
 }
 
 }  // namespace

@@ -22,8 +22,13 @@
 #include "app/form10.h"
 #include "notice/flag_check.h"
 #include "notice/form3.h"
+#include "notice/taskbar_height.h"
+#include "platform/forms.h"
 #include "platform/msgbox.h"
-#include "platform/registry.h"
+#include "platform/screen.h"
+#include "platform/testing/message_boxes.h"
+#include "platform/testing/ticks.h"
+#include "platform/testing/widgets.h"
 #include "platform/window.h"
 #include "tests/support/browser_probe.h"
 #include "tests/support/fixture_site.h"
@@ -112,11 +117,11 @@ protected:
     void SetUp() override {
         if (InChild()) GTEST_SKIP();
         Site();
-        platform::SetMessageBoxHook([](const platform::MessageBoxCall&) { return platform::vbOK; });
+        platform::seams::SetMessageBoxHook([](const platform::MessageBoxCall&) { return platform::vbOK; });
     }
     void TearDown() override {
         UnloadEverything();
-        platform::SetMessageBoxHook(nullptr);
+        platform::seams::SetMessageBoxHook(nullptr);
     }
 
     Form10& LoadMain() {
@@ -144,7 +149,7 @@ protected:
     Form3* NoticeCheckWith(const std::string& flag) {
         Form10& main = LoadMain();
         main.NoticeFlag = flag;
-        main.Timer3.Tick();
+        platform::seams::Tick(main.Timer3);
         return notice::NoticePopup();
     }
 };
@@ -281,7 +286,7 @@ TEST_F(NoticeTest, NoticeCheckRunsOnceAMinuteAfterLoadAndShowsThePopupOnlyForAOn
         EXPECT_EQ(main.Timer3.Interval(), 60000);
         EXPECT_TRUE(main.Timer3.Enabled());
         main.NoticeFlag = flag;
-        main.Timer3.Tick();
+        platform::seams::Tick(main.Timer3);
         EXPECT_FALSE(main.Timer3.Enabled());
         Form3* popup = notice::NoticePopup();
         EXPECT_EQ(popup != nullptr, std::string(flag) == "1");
@@ -305,11 +310,11 @@ TEST_F(NoticeTest, FlagFromTheRealPageThenTheTickShowsThePopupAndAPopUpWindowsTi
     // A pop-up window never loads the flag page: its own check shows nothing.
     EXPECT_EQ(popupWindow.Timer3.Interval(), 60000);
     EXPECT_TRUE(popupWindow.Timer3.Enabled());
-    popupWindow.Timer3.Tick();
+    platform::seams::Tick(popupWindow.Timer3);
     EXPECT_FALSE(popupWindow.Timer3.Enabled());
     EXPECT_EQ(notice::NoticePopup(), nullptr);
 
-    main.Timer3.Tick();
+    platform::seams::Tick(main.Timer3);
     ASSERT_NE(notice::NoticePopup(), nullptr);
     EXPECT_TRUE(notice::NoticePopup()->Visible());
 }
@@ -333,7 +338,7 @@ TEST_F(NoticeTest, PopupLayoutStartBelowTheScreenTopmostAndTheNoticePage) {
     EXPECT_EQ(popup->Height(), 2775);
     EXPECT_EQ(popup->ScaleWidth(), 5415) << "no border";
     EXPECT_EQ(popup->ScaleHeight(), 2775);
-    QWidget* window = platform::WidgetOf(popup->hWnd());
+    QWidget* window = platform::seams::WidgetOf(popup->hWnd());
     EXPECT_TRUE(window->windowFlags() & Qt::FramelessWindowHint);
     EXPECT_EQ(window->windowFlags() & Qt::WindowType_Mask, Qt::Tool) << "no taskbar button";
     EXPECT_TRUE(window->windowFlags() & Qt::WindowStaysOnTopHint);
@@ -369,7 +374,7 @@ TEST_F(NoticeTest, SlidesInBy50PerTickAndRestsOnTopOfTheTaskbar) {
     // Ticks fired here, with no event processed between them, so that the real 10 ms timer adds none.
     while (popup->Timer1.Enabled() && ticks < 1000) {
         const int before = popup->Top();
-        popup->Timer1.Tick();
+        platform::seams::Tick(popup->Timer1);
         ++ticks;
         if (popup->Timer1.Enabled()) {
             // 50 twips, to the nearest whole pixel; it keeps rising until its bottom reaches the screen's.
@@ -395,7 +400,7 @@ TEST_F(NoticeTest, SlidesInBy50PerTickAndRestsOnTopOfTheTaskbar) {
 TEST_F(NoticeTest, CloseLabelStartsTheSlideOutBy60PerTickAndThePopupUnloadsBelowTheScreen) {
     Form3* popup = NoticeCheckWith("1");
     ASSERT_NE(popup, nullptr);
-    while (popup->Timer1.Enabled()) popup->Timer1.Tick();
+    while (popup->Timer1.Enabled()) platform::seams::Tick(popup->Timer1);
     const int rest = popup->Top();
 
     popup->Label1.Click();
@@ -405,7 +410,7 @@ TEST_F(NoticeTest, CloseLabelStartsTheSlideOutBy60PerTickAndThePopupUnloadsBelow
     int ticks = 0;
     while (popup->IsLoaded() && ticks < 1000) {
         const int before = popup->Top();
-        popup->Timer2.Tick();
+        platform::seams::Tick(popup->Timer2);
         ++ticks;
         if (popup->IsLoaded()) {
             EXPECT_NEAR(popup->Top(), before + 60, Tpp() / 2.0);
@@ -423,10 +428,10 @@ TEST_F(NoticeTest, LosingTheFocusSlidesThePopupOut) {
     Form10& main = LoadMain();
     main.Show();
     main.NoticeFlag = "1";
-    main.Timer3.Tick();
+    platform::seams::Tick(main.Timer3);
     Form3* popup = notice::NoticePopup();
     ASSERT_NE(popup, nullptr);
-    QWidget* window = platform::WidgetOf(popup->hWnd());
+    QWidget* window = platform::seams::WidgetOf(popup->hWnd());
     ASSERT_TRUE(probe::WaitUntil([&] { return QApplication::activeWindow() == window; }, 3000));
     ASSERT_TRUE(probe::WaitUntil([&] { return !popup->Timer1.Enabled(); }, 10000));
     EXPECT_FALSE(popup->Timer2.Enabled());
@@ -440,7 +445,7 @@ TEST_F(NoticeTest, CloseDuringTheSlideInSinksItSlowlyOutOfTheScreen) {
     Form3* popup = NoticeCheckWith("1");
     ASSERT_NE(popup, nullptr);
     // Half risen into view.
-    while (popup->Top() > ScreenHeight() - 2775 / 2) popup->Timer1.Tick();
+    while (popup->Top() > ScreenHeight() - 2775 / 2) platform::seams::Tick(popup->Timer1);
     ASSERT_TRUE(popup->Timer1.Enabled());
     const int atClick = popup->Top();
     popup->Label1.Click();
@@ -448,8 +453,8 @@ TEST_F(NoticeTest, CloseDuringTheSlideInSinksItSlowlyOutOfTheScreen) {
     int pairs = 0;
     while (popup->IsLoaded() && pairs < 1000) {
         const int before = popup->Top();
-        popup->Timer1.Tick();
-        if (popup->IsLoaded()) popup->Timer2.Tick();
+        platform::seams::Tick(popup->Timer1);
+        if (popup->IsLoaded()) platform::seams::Tick(popup->Timer2);
         ++pairs;
         if (popup->IsLoaded()) {
             // 50 up and 60 down: 10 down for each pair, as near as whole pixels allow.
@@ -469,13 +474,13 @@ TEST_F(NoticeTest, SettingsButtonRemovesThePopupAtOnceInEveryStateBeforeTheDialo
         std::function<void(Form3&)> arrange;
     };
     const Row rows[] = {
-        {"sliding in", [](Form3& p) { for (int i = 0; i < 20; ++i) p.Timer1.Tick(); }},
-        {"resting", [](Form3& p) { while (p.Timer1.Enabled()) p.Timer1.Tick(); }},
+        {"sliding in", [](Form3& p) { for (int i = 0; i < 20; ++i) platform::seams::Tick(p.Timer1); }},
+        {"resting", [](Form3& p) { while (p.Timer1.Enabled()) platform::seams::Tick(p.Timer1); }},
         {"sliding out",
          [](Form3& p) {
-             while (p.Timer1.Enabled()) p.Timer1.Tick();
+             while (p.Timer1.Enabled()) platform::seams::Tick(p.Timer1);
              p.Label1.Click();
-             p.Timer2.Tick();
+             platform::seams::Tick(p.Timer2);
          }},
         {"not loaded", nullptr},
     };
@@ -485,7 +490,7 @@ TEST_F(NoticeTest, SettingsButtonRemovesThePopupAtOnceInEveryStateBeforeTheDialo
         main.Show();
         if (row.arrange) {
             main.NoticeFlag = "1";
-            main.Timer3.Tick();
+            platform::seams::Tick(main.Timer3);
             ASSERT_NE(notice::NoticePopup(), nullptr);
             row.arrange(*notice::NoticePopup());
         }

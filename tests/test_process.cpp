@@ -16,6 +16,7 @@
 
 #include "platform/events.h"
 #include "platform/form.h"
+#include "platform/forms.h"
 #include "platform/process.h"
 #include "platform/window.h"
 

@@ -13,9 +13,12 @@
 
 #include "app/form10.h"
 #include "platform/browser.h"
+#include "platform/forms.h"
 #include "platform/msgbox.h"
-#include "platform/registry.h"
-#include "platform/trace.h"
+#include "platform/testing/message_boxes.h"
+#include "platform/testing/ticks.h"
+#include "platform/testing/trace.h"
+#include "platform/testing/widgets.h"
 #include "platform/window.h"
 #include "tests/support/browser_probe.h"
 #include "tests/support/fixture_site.h"
@@ -42,15 +45,15 @@ struct LookAlike {
     LookAlike(const char* title, const char* buttonText, bool nested = false) : dialog(new QDialog) {
         dialog->setWindowTitle(QString::fromUtf8(title));
         QWidget* holder = dialog.get();
-        hwnd = platform::RegisterWindow(dialog.get(), platform::WindowEntry{"#32770", 0, {}, {}});
+        hwnd = platform::seams::RegisterWidget(dialog.get(), "#32770", 0);
         platform::HWND parent = hwnd;
         if (nested) {
             holder = new QWidget(dialog.get());
-            parent = platform::RegisterWindow(holder, platform::WindowEntry{"Static", hwnd, {}, {}});
+            parent = platform::seams::RegisterWidget(holder, "Static", hwnd);
         }
         auto* yes = new QPushButton(QString::fromUtf8(buttonText), holder);
         QObject::connect(yes, &QPushButton::clicked, [this] { ++clicks; });
-        button = platform::RegisterWindow(yes, platform::WindowEntry{"Button", parent, {}, {}});
+        button = platform::seams::RegisterWidget(yes, "Button", parent);
         dialog->show();
     }
     std::unique_ptr<QDialog> dialog;  // deleting it takes its handles with it
@@ -74,7 +77,7 @@ class PromptWatchers : public ::testing::Test {
 protected:
     void SetUp() override {
         Site();
-        platform::SetMessageBoxHook([](const platform::MessageBoxCall&) { return platform::vbOK; });
+        platform::seams::SetMessageBoxHook([](const platform::MessageBoxCall&) { return platform::vbOK; });
         main = &platform::Load<Form10>();
         main->Timer4.SetEnabled(false);
         main->Show();
@@ -85,9 +88,9 @@ protected:
         EXPECT_TRUE(main->Timer2.Enabled());
     }
     void TearDown() override {
-        if (platform::Tracing()) platform::StopTrace();
+        platform::seams::StopTrace();
         programsite::UnloadEverything();
-        platform::SetMessageBoxHook(nullptr);
+        platform::seams::SetMessageBoxHook(nullptr);
     }
 
     std::string Body() { return probe::Eval(main->WebBrowser1, "document.body ? document.body.innerText : ''"); }
@@ -100,10 +103,10 @@ protected:
 
 TEST_F(PromptWatchers, RealPromptsAreAnsweredByTheirOwnTimersAndTheRightTimersStop) {
     // A certificate the browser cannot trust: "安全警报", answered by the alert watcher alone.
-    platform::StartTrace();
+    platform::seams::StartTrace();
     main->WebBrowser1.Navigate(Site().Https("/plain.html"));
     ASSERT_TRUE(ShowsPage(Site().Https("/plain.html"), "plain page")) << Body();
-    Lines clicks = Notifies(platform::StopTrace());
+    Lines clicks = Notifies(platform::seams::StopTrace());
     EXPECT_EQ(clicks.size(), 2u);
     EXPECT_TRUE(main->Timer1.Enabled());
     EXPECT_FALSE(main->Timer2.Enabled());
@@ -113,11 +116,11 @@ TEST_F(PromptWatchers, RealPromptsAreAnsweredByTheirOwnTimersAndTheRightTimersSt
     main->WebBrowser1.Navigate(Site().Https("/secure.html"));
     ASSERT_TRUE(probe::WaitForLoad(main->WebBrowser1, Site().Https("/secure.html")));
     probe::ProcessEventsFor(300);  // a click too close to the load can be lost
-    platform::StartTrace();
+    platform::seams::StartTrace();
     platform::PostMessageA(main->PageWindow, platform::WM_LBUTTONDOWN, platform::MK_LBUTTON, platform::MAKELPARAM(10, 10));
     platform::PostMessageA(main->PageWindow, platform::WM_LBUTTONUP, 0, platform::MAKELPARAM(10, 10));
     ASSERT_TRUE(ShowsPage(Site().Http("/plain.html"), "plain page")) << main->WebBrowser1.LocationURL();
-    clicks = Notifies(platform::StopTrace());
+    clicks = Notifies(platform::seams::StopTrace());
     EXPECT_EQ(clicks.size(), 2u);
     EXPECT_FALSE(main->Timer1.Enabled());
     EXPECT_FALSE(main->Timer2.Enabled());
@@ -167,9 +170,9 @@ TEST_F(PromptWatchers, EachTickLooksForItsOwnTitleAndClicksOnlyAnExactYesButton)
         ASSERT_TRUE(main->Timer1.Enabled());
         ASSERT_TRUE(main->Timer2.Enabled());
         LookAlike prompt(c.title, c.button, c.nested);
-        platform::StartTrace();
-        (c.tick == Information ? main->Timer1 : main->Timer2).Tick();
-        const Lines clicks = Notifies(platform::StopTrace());
+        platform::seams::StartTrace();
+        platform::seams::Tick(c.tick == Information ? main->Timer1 : main->Timer2);
+        const Lines clicks = Notifies(platform::seams::StopTrace());
         EXPECT_EQ(main->Timer1.Enabled(), c.timer1After);
         EXPECT_EQ(main->Timer2.Enabled(), c.timer2After);
         EXPECT_EQ(prompt.clicks, c.clicked ? 1 : 0);
@@ -183,7 +186,7 @@ TEST_F(PromptWatchers, OfTwoPromptsTheOneOnTopIsAnswered) {
     // The earlier one is brought back on top.
     first.dialog->activateWindow();
     ASSERT_TRUE(probe::WaitUntil([&] { return platform::FindWindowA(nullptr, "安全信息") == first.hwnd; }, 3000));
-    main->Timer1.Tick();
+    platform::seams::Tick(main->Timer1);
     EXPECT_EQ(first.clicks, 1);
     EXPECT_EQ(second.clicks, 0);
     // Stopped: the other one is not answered by the real timers later.

@@ -9,14 +9,18 @@
 #include <vector>
 
 #include "platform/browser.h"
-#include "platform/browser_page.h"
+#include "platform/hosts.h"
+#include "platform/testing/browser.h"
 #include "platform/form.h"
-#include "platform/registry.h"
+#include "platform/forms.h"
+#include "platform/timer.h"
 #include "platform/window.h"
+#include "platform/testing/widgets.h"
 #include "tests/support/browser_probe.h"
 #include "tests/support/fixture_site.h"
 
 using namespace platform;
+using namespace platform::seams;
 
 namespace {
 
@@ -278,7 +282,7 @@ TEST(PromptPolicy, CertificatePromptHostsMatchThemselvesAndTheirSubdomainsOnly) 
         {"a.b.12306.cn", true},      {"evil12306.cn", false},      {"12306.cn.evil.com", false},
         {"127.0.0.1", true},         {"localhost", false},         {"", false},
     };
-    for (const Case& c : cases) EXPECT_EQ(HostInList(QString::fromUtf8(c.host), site), c.prompts) << c.host;
+    for (const Case& c : cases) EXPECT_EQ(HostInList(c.host, site), c.prompts) << c.host;
     EXPECT_FALSE(HostInList("127.0.0.1", {"0.0.1"})) << "an address has no subdomains";
     EXPECT_FALSE(HostInList("anything", {"", " "})) << "an empty entry matches nothing";
 }

@@ -21,10 +21,12 @@
 #include "account/scramble_password.h"
 #include "account/station_list.h"
 #include "platform/codepage.h"
+#include "platform/forms.h"
 #include "platform/linefile.h"
-#include "tests/support/account_probe.h"
 #include "platform/msgbox.h"
-#include "platform/widget_host.h"
+#include "platform/testing/message_boxes.h"
+#include "platform/testing/widgets.h"
+#include "tests/support/account_probe.h"
 #include "tests/support/wait_until.h"
 
 
@@ -39,7 +41,7 @@ using accountprobe::WriteFile;
 
 
 
-QWidget* W(const platform::Control& control) { return control.Host().widget; }
+QWidget* W(const platform::Control& control) { return platform::seams::WidgetOf(control.hWnd()); }
 template <class T>
 T* As(const platform::Control& control) {
     return qobject_cast<T*>(W(control));
@@ -83,13 +85,13 @@ protected:
     void SetUp() override {
         fs::remove_all(FilePath());
         account::Values() = {};
-        platform::SetMessageBoxHook([this](const platform::MessageBoxCall& call) {
+        platform::seams::SetMessageBoxHook([this](const platform::MessageBoxCall& call) {
             boxes.push_back(call);
             return platform::vbOK;
         });
     }
     void TearDown() override {
-        platform::SetMessageBoxHook({});
+        platform::seams::SetMessageBoxHook({});
         fs::remove_all(FilePath());
     }
 
@@ -127,7 +129,7 @@ protected:
 
 TEST_F(SettingsDialog, WindowAndControlsAsDesigned) {
     WithDialog([](Form1& f) {
-        QWidget* window = f.ContainerHost().widget;
+        QWidget* window = platform::seams::WidgetOf(f.hWnd());
         EXPECT_EQ(f.Caption(), "用户名/密码设置");
         EXPECT_EQ(f.ScaleWidth(), 5610);
         EXPECT_EQ(f.ScaleHeight(), 4065);
@@ -192,9 +194,9 @@ TEST_F(SettingsDialog, CentredOnItsOwner) {
     owner.Show();
     owner.Move(1500, 1200);
     Settle();
-    const QPoint ownerCentre = owner.ContainerHost().widget->frameGeometry().center();
+    const QPoint ownerCentre = platform::seams::WidgetOf(owner.hWnd())->frameGeometry().center();
     WithDialog([&](Form1& f) {
-        const QPoint centre = f.ContainerHost().widget->frameGeometry().center();
+        const QPoint centre = platform::seams::WidgetOf(f.hWnd())->frameGeometry().center();
         EXPECT_LE((centre - ownerCentre).manhattanLength(), 4);
     });
     platform::Unload(owner);
@@ -333,7 +335,7 @@ TEST_F(SettingsDialog, EnterAndEscPressNoButton) {
 TEST_F(SettingsDialog, CloseBoxSavesNothing) {
     const bool closed = WithDialog([](Form1& f) {
         Type("someone");
-        f.ContainerHost().widget->close();
+        platform::seams::WidgetOf(f.hWnd())->close();
     });
     EXPECT_TRUE(closed);
     EXPECT_TRUE(boxes.empty());

@@ -14,9 +14,13 @@
 #include "platform/codepage.h"
 #include "platform/events.h"
 #include "platform/form.h"
+#include "platform/forms.h"
 #include "platform/icon.h"
-#include "platform/shell.h"
+#include "platform/notify_icon.h"
+#include "platform/notify_icon_record.h"
+#include "platform/shell_execute.h"
 #include "platform/window.h"
+#include "resources/program_icon.h"
 
 using namespace platform;
 
@@ -99,7 +103,7 @@ protected:
 };
 
 TEST_F(Tray, OneIconPerWindowAndIdWithItsTipUntilDeleted) {
-    const HICON icon = LoadIconImage(":/icons/zantoro-16.png");
+    const HICON icon = ProgramIcon();
     ASSERT_NE(icon, 0u);
     NOTIFYICONDATA data = Record(form_->hWnd(), 0, "Zantoro 火车票", icon);
     // Headless there is no notification area: the add says so, yet the icon is kept for when one appears.

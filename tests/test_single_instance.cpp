@@ -19,7 +19,7 @@ QProcessEnvironment ProgramEnvironment() {
 }
 
 TEST(SingleInstance, SecondStartWarnsAndEndsWhileTheFirstKeepsRunning) {
-    const QString program = QStringLiteral(ZANTORO_BINARY_DIR "/zantoro");
+    const QString program = QStringLiteral(ZANTORO_BINARY_DIR "/zantoro_test_program");
     ASSERT_TRUE(QFile::exists(program));
     QTemporaryDir scratch;
     const QString boxes = scratch.filePath("boxes.txt");
@@ -53,7 +53,7 @@ TEST(SingleInstance, SecondStartWarnsAndEndsWhileTheFirstKeepsRunning) {
 // a private directory of the user's cache, and a second start is still refused. With no place for a lock at all
 // the program says why and ends rather than run unguarded.
 TEST(SingleInstance, LockFallsBackToThePrivateCacheDirectoryOrTheProgramEnds) {
-    const QString program = QStringLiteral(ZANTORO_BINARY_DIR "/zantoro");
+    const QString program = QStringLiteral(ZANTORO_BINARY_DIR "/zantoro_test_program");
     QTemporaryDir scratch;
     const QString notADirectory = scratch.filePath("runtime-is-a-file");
     QFile(notADirectory).open(QIODevice::WriteOnly);

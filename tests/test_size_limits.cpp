@@ -16,7 +16,9 @@
 #include "app/form10.h"
 #include "desktop/mod_restrictsize.h"
 #include "desktop/module1.h"
-#include "platform/registry.h"
+#include "platform/forms.h"
+#include "platform/screen.h"
+#include "platform/testing/widgets.h"
 #include "platform/window.h"
 #include "tests/support/browser_probe.h"
 #include "tests/support/recording_proc.h"
@@ -24,8 +26,8 @@
 namespace {
 
 using app::Form10;
-using mod_restrictsize::ComputeSizeLimits;
-using mod_restrictsize::SizeLimits;
+using desktop::mod_restrictsize::ComputeSizeLimits;
+using desktop::mod_restrictsize::SizeLimits;
 
 void UnloadEverything() {
     for (platform::Form* form : platform::Forms())
@@ -49,10 +51,10 @@ Form10& NormalMainWindow() {
     return main;
 }
 
-QSize OuterSize(const Form10& form) { return platform::WidgetOf(form.hWnd())->frameGeometry().size(); }
+QSize OuterSize(const Form10& form) { return platform::seams::WidgetOf(form.hWnd())->frameGeometry().size(); }
 
 void ResizeOuter(const Form10& form, QSize outer) {
-    QWidget* window = platform::WidgetOf(form.hWnd());
+    QWidget* window = platform::seams::WidgetOf(form.hWnd());
     window->resize(outer - (window->frameGeometry().size() - window->size()));
     probe::ProcessEventsFor(50);
 }
@@ -84,7 +86,7 @@ TEST(ComputeSizeLimits, RoundsEachValueHalfToEvenThenDividesDroppingTheRemainder
 TEST_F(SizeLimitsTest, LoadWritesTheLimitsFromTheWindowsOuterSizeAndTheScreen) {
     Form10& main = platform::Load<Form10>();
     main.Timer4.SetEnabled(false);
-    const SizeLimits& limits = mod_restrictsize::Limits();
+    const SizeLimits& limits = desktop::mod_restrictsize::Limits();
     const int tppX = platform::Screen::TwipsPerPixelX();
     const int tppY = platform::Screen::TwipsPerPixelY();
     // The outer size before the first show: the design client area of 19080 × 11190 twips and the frame.
@@ -94,12 +96,12 @@ TEST_F(SizeLimitsTest, LoadWritesTheLimitsFromTheWindowsOuterSizeAndTheScreen) {
     EXPECT_GE(limits.MinTrackHeight, 11190 / tppY);
     EXPECT_EQ(limits.MaxTrackWidth, platform::Screen::Width() / tppX);
     EXPECT_EQ(limits.MaxTrackHeight, platform::Screen::Height() / tppY);
-    EXPECT_EQ(mod_restrictsize::PrevSizeLimitProc(), &platform::Form::DefaultProc);
+    EXPECT_EQ(desktop::mod_restrictsize::PrevSizeLimitProc(), &platform::Form::DefaultProc);
 }
 
 TEST_F(SizeLimitsTest, TheWindowCannotBeDraggedBelowItsMinimumNorAboveTheScreen) {
     Form10& main = NormalMainWindow();
-    const SizeLimits limits = mod_restrictsize::Limits();
+    const SizeLimits limits = desktop::mod_restrictsize::Limits();
     const QSize minimum(limits.MinTrackWidth, limits.MinTrackHeight);
     const QSize maximum(limits.MaxTrackWidth, limits.MaxTrackHeight);
 
@@ -117,7 +119,7 @@ TEST_F(SizeLimitsTest, TheWindowCannotBeDraggedBelowItsMinimumNorAboveTheScreen)
     }
 
     // Both limits reach the window as answered, neither clamped to the other.
-    QWidget* window = platform::WidgetOf(main.hWnd());
+    QWidget* window = platform::seams::WidgetOf(main.hWnd());
     const QSize frame = window->frameGeometry().size() - window->size();
     EXPECT_EQ(window->minimumSize() + frame, minimum);
     EXPECT_EQ(window->maximumSize() + frame, maximum);
@@ -142,8 +144,8 @@ TEST_F(SizeLimitsTest, TheNewestLoadsLimitsHoldForEveryWindow) {
     const QSize before = OuterSize(main);
 
     OtherSizeForm& later = platform::Load<OtherSizeForm>();
-    mod_restrictsize::RestrictSize(later);
-    const SizeLimits& limits = mod_restrictsize::Limits();
+    desktop::mod_restrictsize::RestrictSize(later);
+    const SizeLimits& limits = desktop::mod_restrictsize::Limits();
     EXPECT_EQ(limits.MinTrackWidth, later.Width() / platform::Screen::TwipsPerPixelX());
     EXPECT_LT(limits.MinTrackWidth, before.width());
 
@@ -165,9 +167,9 @@ TEST_F(SizeLimitsTest, OtherMessagesReachTheEarlierProcedureUnchangedAndTheirRes
     PlainForm& form = platform::Load<PlainForm>();
     g_seen.clear();
     recorder::InstallBeneath(form.hWnd());
-    mod_restrictsize::RestrictSize(form);
-    ASSERT_EQ(platform::GetWindowProc(form.hWnd()), &mod_restrictsize::SizeLimitWndProc);
-    ASSERT_EQ(mod_restrictsize::PrevSizeLimitProc(), &recorder::Record);
+    desktop::mod_restrictsize::RestrictSize(form);
+    ASSERT_EQ(platform::GetWindowProc(form.hWnd()), &desktop::mod_restrictsize::SizeLimitWndProc);
+    ASSERT_EQ(desktop::mod_restrictsize::PrevSizeLimitProc(), &recorder::Record);
 
     // Before the window is first shown, as afterwards.
     const std::vector<Seen> sent = {{form.hWnd(), 0x0401, 0xFFFFFFFFu, -1},
@@ -181,9 +183,9 @@ TEST_F(SizeLimitsTest, OtherMessagesReachTheEarlierProcedureUnchangedAndTheirRes
     platform::MINMAXINFO record;
     std::memset(&record, 0x5A, sizeof record);
     const platform::MINMAXINFO system = record;
-    EXPECT_EQ(platform::SendMinMaxInfo(form.hWnd(), record), 0);
+    EXPECT_EQ(platform::seams::SendMinMaxInfo(form.hWnd(), record), 0);
     EXPECT_TRUE(g_seen.empty());
-    const SizeLimits& limits = mod_restrictsize::Limits();
+    const SizeLimits& limits = desktop::mod_restrictsize::Limits();
     EXPECT_EQ(record.ptMinTrackSize.x, limits.MinTrackWidth);
     EXPECT_EQ(record.ptMinTrackSize.y, limits.MinTrackHeight);
     EXPECT_EQ(record.ptMaxTrackSize.x, limits.MaxTrackWidth);
@@ -207,7 +209,7 @@ bool InChild() { return !qEnvironmentVariableIsEmpty("ZANTORO_CHILD_MODE"); }
 TEST(SizeLimitsChild, DISABLED_UnderOpenbox) {
     if (!InChild()) GTEST_SKIP();
     Form10& main = NormalMainWindow();
-    QWidget* window = platform::WidgetOf(main.hWnd());
+    QWidget* window = platform::seams::WidgetOf(main.hWnd());
     probe::ProcessEventsFor(1000);  // framed by the window manager
     const QSize frame = window->frameGeometry().size() - window->size();
     const int designHeight = 11190 / platform::Screen::TwipsPerPixelY() + frame.height();

@@ -29,14 +29,19 @@
 #include "desktop/mod_restrictsize.h"
 #include "desktop/module1.h"
 #include "notice/form3.h"
-#include "platform/registry.h"
-#include "platform/shell.h"
-#include "platform/trace.h"
+#include "platform/forms.h"
+#include "platform/menu.h"
+#include "platform/notify_icon.h"
+#include "platform/notify_icon_record.h"
+#include "platform/timer.h"
 #include "platform/window.h"
+#include "platform/testing/trace.h"
+#include "platform/testing/widgets.h"
+#include "platform/testing/ticks.h"
 #include "tests/support/browser_probe.h"
 #include "tests/support/fixture_site.h"
-#include "tests/support/recording_proc.h"
 #include "tests/support/program_site.h"
+#include "tests/support/recording_proc.h"
 
 namespace {
 
@@ -52,7 +57,7 @@ QList<QSystemTrayIcon*> TrayIcons() { return qApp->findChildren<QSystemTrayIcon*
 
 std::vector<Form10*> Instances() { return programsite::Form10Instances(); }
 
-QWidget* WindowOf(const platform::Form& form) { return platform::WidgetOf(form.hWnd()); }
+QWidget* WindowOf(const platform::Form& form) { return platform::seams::WidgetOf(form.hWnd()); }
 
 // Records every pop-up menu that opens and closes it without choosing, so that a modal menu never blocks.
 class PopupWatch {
@@ -97,7 +102,7 @@ protected:
     }
     void TearDown() override {
         // As the exit sequence would: the icon goes, then every window.
-        if (Module1::TrayData().uFlags != 0) Module1::RemoveTrayIcon();
+        if (desktop::Module1::TrayData().uFlags != 0) desktop::Module1::RemoveTrayIcon();
         programsite::UnloadEverything();
     }
 
@@ -111,16 +116,16 @@ protected:
     std::vector<std::string> Activate(const Form10& main, std::initializer_list<QSystemTrayIcon::ActivationReason> how) {
         EXPECT_EQ(TrayIcons().size(), 1u);
         if (TrayIcons().empty()) return {};
-        platform::StartTrace();
+        platform::seams::StartTrace();
         for (QSystemTrayIcon::ActivationReason reason : how) emit TrayIcons().front()->activated(reason);
         probe::ProcessEventsFor(200);
-        return PostsTo(platform::StopTrace(), main.hWnd());
+        return PostsTo(platform::seams::StopTrace(), main.hWnd());
     }
 };
 
 TEST_F(TrayTest, OneIconWithTheMainWindowsRecordAndNoSecondOneForPopUps) {
     Form10& main = LoadMain();
-    const auto bytes = platform::PackNotifyIconData(Module1::TrayData());
+    const auto bytes = platform::PackNotifyIconData(desktop::Module1::TrayData());
     const platform::NOTIFYICONDATA record = platform::UnpackNotifyIconData(bytes);
     EXPECT_EQ(record.cbSize, 88u);
     EXPECT_EQ(record.hWnd, main.hWnd());
@@ -143,9 +148,9 @@ TEST_F(TrayTest, OneIconWithTheMainWindowsRecordAndNoSecondOneForPopUps) {
     main.WebBrowser1_NewWindow2(target, cancel);
     main.WebBrowser1_NewWindow2(target, cancel);
     ASSERT_EQ(Instances().size(), 3u);
-    EXPECT_EQ(platform::PackNotifyIconData(Module1::TrayData()), bytes);
+    EXPECT_EQ(platform::PackNotifyIconData(desktop::Module1::TrayData()), bytes);
     EXPECT_EQ(TrayIcons().size(), 1u);
-    EXPECT_EQ(platform::GetWindowProc(Instances()[2]->hWnd()), &Module1::TrayWndProc);
+    EXPECT_EQ(platform::GetWindowProc(Instances()[2]->hWnd()), &desktop::Module1::TrayWndProc);
 }
 
 TEST_F(TrayTest, LeftReleaseShowsTheMainWindowWithTheFocusAndAMinimizedOneInTheNormalState) {
@@ -227,8 +232,8 @@ TEST_F(TrayTest, OtherMouseCallbacksAndMessagesReachTheEarlierProcedureUnchanged
     // A window with the same two layers as the main window, over a recording procedure.
     PlainForm& form = platform::Load<PlainForm>();
     recorder::InstallBeneath(form.hWnd());
-    mod_restrictsize::RestrictSize(form);
-    ASSERT_EQ(Module1::HookTray(form.hWnd()), &mod_restrictsize::SizeLimitWndProc);
+    desktop::mod_restrictsize::RestrictSize(form);
+    ASSERT_EQ(desktop::Module1::HookTray(form.hWnd()), &desktop::mod_restrictsize::SizeLimitWndProc);
     g_seen.clear();
     const std::vector<Seen> sent = {
         {form.hWnd(), 2025, 0, 512},  // the pointer moves over the icon
@@ -269,7 +274,7 @@ TEST_F(TrayTest, ShowItemLeavesTheMainWindowMaximizedAndFocusedFromAnyState) {
         main.Show();
         row.arrange(main);
         probe::ProcessEventsFor(100);
-        main.mnuShow.Choose();
+        platform::seams::Choose(main.mnuShow);
         probe::ProcessEventsFor(100);
         EXPECT_TRUE(main.Visible());
         EXPECT_EQ(main.GetWindowState(), WindowState::Maximized);
@@ -292,7 +297,7 @@ TEST_F(TrayTest, UpdateItemHandsTheUpdatePageToTheDesktopsHandler) {
     QDesktopServices::setUrlHandler("https", &catcher, "open");
     QDesktopServices::setUrlHandler("http", &catcher, "open");
     Form10& main = LoadMain();
-    main.mnu_Update.Choose();
+    platform::seams::Choose(main.mnu_Update);
     QDesktopServices::unsetUrlHandler("https");
     QDesktopServices::unsetUrlHandler("http");
     EXPECT_EQ(catcher.opened, (std::vector<std::string>{kUpdateUrl}));
@@ -306,7 +311,7 @@ public:
     ExitTrigger() : platform::Form(platform::FormOptions{}), Tick(*this, 300, true) {
         Tick.OnTimer = [this] {
             Tick.SetEnabled(false);
-            Form10::MainWindow()->mnuExit.Choose();
+            platform::seams::Choose(Form10::MainWindow()->mnuExit);
         };
     }
     platform::Timer Tick;
@@ -328,7 +333,7 @@ TEST_F(TrayTest, ExitItemDeletesTheIconAndUnloadsEveryWindow) {
     EXPECT_EQ(platform::RunMessageLoop(), 0);
     EXPECT_TRUE(platform::Forms().empty());
     EXPECT_TRUE(TrayIcons().empty());
-    EXPECT_EQ(Module1::TrayData().uFlags, 0u);
+    EXPECT_EQ(desktop::Module1::TrayData().uFlags, 0u);
 }
 
 // --- without a notification area
@@ -383,7 +388,7 @@ TEST(TrayDeathTest, QueryEndSessionEndsTheProcessInsideTheTrayLayer) {
 
 // In a real process of the program: the desktop's end of session arrives as SIGTERM.
 TEST(TraySession, EndOfTheSessionEndsTheProgramAtOnceAndLeavesTheAccountFileAsItWas) {
-    const QString program = QStringLiteral(ZANTORO_BINARY_DIR "/zantoro");
+    const QString program = QStringLiteral(ZANTORO_BINARY_DIR "/zantoro_test_program");
     ASSERT_TRUE(QFile::exists(program));
     fixture::Site& site = Site();
     QTemporaryDir scratch;
@@ -419,7 +424,8 @@ TEST(TraySession, EndOfTheSessionEndsTheProgramAtOnceAndLeavesTheAccountFileAsIt
         return std::find(r.begin(), r.end(), path) != r.end();
     };
     ASSERT_TRUE(probe::WaitUntil([&] { return asked("/plain.html?session"); }, 30000));
-    EXPECT_TRUE(asked("/flag?session"));
+    // The flag page is asked for by a browser of its own, a moment later on a busy machine.
+    EXPECT_TRUE(probe::WaitUntil([&] { return asked("/flag?session"); }, 30000));
 
     ::kill(static_cast<pid_t>(child.processId()), SIGTERM);
     ASSERT_TRUE(child.waitForFinished(5000)) << "the program must end at once";

@@ -11,11 +11,13 @@
 
 #include "platform/events.h"
 #include "platform/form.h"
-#include "platform/registry.h"
-#include "platform/trace.h"
+#include "platform/forms.h"
 #include "platform/window.h"
+#include "platform/testing/trace.h"
+#include "platform/testing/widgets.h"
 
 using namespace platform;
+using namespace platform::seams;
 
 namespace {
 

@@ -8,7 +8,8 @@
 #include <vector>
 
 #include "app/form10.h"
-#include "platform/trace.h"
+#include "platform/forms.h"
+#include "platform/testing/trace.h"
 #include "tests/support/browser_probe.h"
 #include "tests/support/fixture_site.h"
 #include "tests/support/program_site.h"
@@ -31,7 +32,7 @@ protected:
         Open(Site().Http("/plain.html"));
     }
     void TearDown() override {
-        if (platform::Tracing()) platform::StopTrace();
+        platform::seams::StopTrace();
         programsite::UnloadEverything();
     }
     void Open(const std::string& url) {
@@ -45,33 +46,33 @@ protected:
 
 TEST_F(WorkingSetTrim, AfterEveryCompletedNavigationAndNotBefore) {
     const std::string url = Site().Http("/other.html");
-    platform::StartTrace();
+    platform::seams::StartTrace();
     main->WebBrowser1.Navigate(url);
-    EXPECT_EQ(Trims(platform::StopTrace()), 0);  // the navigation has only started
-    platform::StartTrace();
+    EXPECT_EQ(Trims(platform::seams::StopTrace()), 0);  // the navigation has only started
+    platform::seams::StartTrace();
     ASSERT_TRUE(probe::WaitForLoad(main->WebBrowser1, url));
-    EXPECT_EQ(Trims(platform::StopTrace()), 1);
+    EXPECT_EQ(Trims(platform::seams::StopTrace()), 1);
 }
 
 TEST_F(WorkingSetTrim, EntryPageButtonTrimsAtOnceAndAgainWhenThePageHasLoaded) {
-    platform::StartTrace();
+    platform::seams::StartTrace();
     main->Command2_Click();
-    EXPECT_EQ(platform::StopTrace(), std::vector<std::string>{"trim"});
-    platform::StartTrace();
+    EXPECT_EQ(platform::seams::StopTrace(), std::vector<std::string>{"trim"});
+    platform::seams::StartTrace();
     ASSERT_TRUE(probe::WaitForLoad(main->WebBrowser1, Site().Http("/blank.html")));
-    EXPECT_EQ(Trims(platform::StopTrace()), 1);
+    EXPECT_EQ(Trims(platform::seams::StopTrace()), 1);
 }
 
 TEST_F(WorkingSetTrim, AnInstanceTrimsWhenItUnloadsNotWhenClosingOnlyHidesIt) {
-    platform::StartTrace();
+    platform::seams::StartTrace();
     platform::Unload(*main);  // refused: the window hides
-    EXPECT_EQ(platform::StopTrace(), std::vector<std::string>{});
+    EXPECT_EQ(platform::seams::StopTrace(), std::vector<std::string>{});
     ASSERT_TRUE(main->IsLoaded());
 
     main->ExitRequested = true;
-    platform::StartTrace();
+    platform::seams::StartTrace();
     platform::Unload(*main);
-    const std::vector<std::string> trace = platform::StopTrace();
+    const std::vector<std::string> trace = platform::seams::StopTrace();
     ASSERT_FALSE(trace.empty());
     EXPECT_EQ(trace.front(), "trim");
     EXPECT_EQ(Trims(trace), 1);

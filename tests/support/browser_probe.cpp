@@ -15,7 +15,7 @@
 #include <cerrno>
 #include <fstream>
 
-#include "platform/browser_page.h"
+#include "platform/testing/browser.h"
 
 namespace probe {
 
@@ -38,7 +38,7 @@ std::string AsText(const QVariant& value) {
 
 std::string Eval(platform::WebBrowser& browser, const std::string& js, int timeoutMs) {
     auto result = std::make_shared<std::optional<QVariant>>();
-    platform::PageOf(browser)->runJavaScript(QString::fromStdString(js), QWebEngineScript::MainWorld,
+    platform::seams::PageOf(browser)->runJavaScript(QString::fromStdString(js), QWebEngineScript::MainWorld,
                                              [result](const QVariant& value) { *result = value; });
     if (!WaitUntil([&] { return result->has_value(); }, timeoutMs)) {
         ADD_FAILURE() << "no answer from the page within " << timeoutMs << " ms to: " << js;
@@ -48,7 +48,7 @@ std::string Eval(platform::WebBrowser& browser, const std::string& js, int timeo
 }
 
 bool WaitForLoad(platform::WebBrowser& browser, const std::string& urlPrefix, int timeoutMs) {
-    QWebEnginePage* page = platform::PageOf(browser);
+    QWebEnginePage* page = platform::seams::PageOf(browser);
     auto done = std::make_shared<bool>(false);
     QMetaObject::Connection finished = QObject::connect(page, &QWebEnginePage::loadFinished, page, [page, done, urlPrefix] {
         if (page->url().toString(QUrl::FullyEncoded).toStdString().rfind(urlPrefix, 0) == 0) *done = true;
@@ -61,7 +61,7 @@ bool WaitForLoad(platform::WebBrowser& browser, const std::string& urlPrefix, in
     return true;
 }
 
-long long RendererPid(platform::WebBrowser& browser) { return platform::PageOf(browser)->renderProcessPid(); }
+long long RendererPid(platform::WebBrowser& browser) { return platform::seams::PageOf(browser)->renderProcessPid(); }
 
 bool ProcessEnded(long long pid) {
     if (pid <= 0) return false;

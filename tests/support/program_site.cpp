@@ -4,6 +4,8 @@
 
 #include "tests/support/browser_probe.h"
 
+#include "platform/forms.h"
+
 namespace programsite {
 
 fixture::Site& Site(const std::string& entryPath, const std::vector<std::pair<std::string, std::string>>& extra) {

@@ -1,0 +1,58 @@
+// The embedded browser control: navigation, events, its page window, and the browser's security prompts.
+#pragma once
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/controls.h"
+
+namespace platform {
+
+// Hosts a page. Registers three child windows: "Shell Embedding" (the control), inside it
+// "Shell DocObject View", inside that "Internet Explorer_Server" (the widget that takes the page's input).
+class WebBrowser : public Control {
+public:
+    WebBrowser(Form& form, const Twips& where, Container* in = nullptr);
+    ~WebBrowser() override;
+
+    void Navigate(const std::string& url);
+    std::string LocationURL() const;
+    bool RegisterAsBrowser() const;
+    void SetRegisterAsBrowser(bool value);
+    // The body text (document.body.innerText) of the document whose DocumentComplete is being raised,
+    // or of the last completed one; nullopt when the document had no readable body or the server answered
+    // with an HTTP error status (400 and above).
+    std::optional<std::string> DocumentBodyText() const;
+    // Lets go of the page and all that shows it: its renderer process ends and its surfaces go. The control
+    // stays in place, empty; a later Navigate starts a new page.
+    void Discard();
+    // The control holds a page now: not before it is first needed, nor after Discard.
+    bool HasPage() const;
+
+    // The hovered link's address, empty when it is left, and loading texts while a page loads.
+    std::function<void(const std::string& text)> StatusTextChange;
+    // A navigation of the page or of one of its frames completed.
+    std::function<void(WebBrowser& browser, const std::string& url)> NavigateComplete2;
+    // The page asks for a new window: set browser to the control that is to show it, or cancel.
+    std::function<void(WebBrowser*& browser, bool& cancel)> NewWindow2;
+    // The page's own script asks to close its window (window.close()).
+    std::function<void()> WindowClosing;
+    // A document finished loading; its body text is available through DocumentBodyText().
+    std::function<void(WebBrowser& browser, const std::string& url)> DocumentComplete;
+
+    struct Impl;
+    Impl& Internals() const { return *d_; }
+
+private:
+    std::unique_ptr<Impl> d_;
+};
+
+// Hosts whose certificate errors the user may accept through the "安全警报" prompt (a host matches itself
+// and its subdomains). A certificate error anywhere else is refused without a prompt.
+void SetCertificatePromptHosts(const std::vector<std::string>& hosts);
+// Keeps cookies and cache on disk under the user's XDG data and cache directories. Without this call
+// browsers use a throw-away profile (tests).
+void UsePersistentBrowserProfile(const std::string& name);
+
+}  // namespace platform

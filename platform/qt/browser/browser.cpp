@@ -1,0 +1,314 @@
+// The browser control over a QWebEngineView: its three registered windows, navigation and the control's
+// events, raised on the UI thread from the page's signals.
+#include "platform/browser.h"
+
+#include <QDir>
+#include <QGuiApplication>
+#include <QOpenGLContext>
+#include <QOpenGLWidget>
+#include <QStandardPaths>
+#include <QVBoxLayout>
+#include <QWebEngineLoadingInfo>
+#include <QWebEngineProfile>
+#include <QWebEngineScript>
+#include <QWebEngineView>
+
+#include "browser/browser_page.h"
+#include "platform/error.h"
+#include "form_host.h"
+#include "handle_table.h"
+#include "widget_host.h"
+#include "platform/names.h"
+
+namespace platform {
+
+namespace {
+
+std::string& PersistentProfileName() {
+    static std::string name;
+    return name;
+}
+
+// One profile for every browser, so that a pop-up shares the site's cookies with the window that opened it.
+// It lives while a browser does: a profile must outlive its pages, and the program keeps its main window.
+std::shared_ptr<QWebEngineProfile> SharedProfile() {
+    static std::weak_ptr<QWebEngineProfile> shared;
+    if (std::shared_ptr<QWebEngineProfile> profile = shared.lock()) return profile;
+    QWebEngineProfile* profile = nullptr;
+    const std::string& name = PersistentProfileName();
+    if (name.empty()) {
+        profile = new QWebEngineProfile;  // off the record: nothing reaches the disk
+    } else {
+        const QString storage = QString::fromStdString(name);
+        profile = new QWebEngineProfile(storage);
+        profile->setPersistentStoragePath(
+            QDir(QStandardPaths::writableLocation(QStandardPaths::AppDataLocation)).filePath("browser/" + storage));
+        profile->setCachePath(
+            QDir(QStandardPaths::writableLocation(QStandardPaths::CacheLocation)).filePath("browser/" + storage));
+        // Session cookies too, so that a user stays logged in across restarts as far as the site allows.
+        profile->setPersistentCookiesPolicy(QWebEngineProfile::ForcePersistentCookies);
+    }
+    std::shared_ptr<QWebEngineProfile> owned(profile);
+    shared = owned;
+    return owned;
+}
+
+std::unique_ptr<WidgetHost> MakeEmbedding(Form& form, Container* in, const Twips& where) {
+    WidgetHost& container = in ? in->ContainerHost() : form.ContainerHost();
+    auto* embedding = new QWidget(container.widget);
+    embedding->setGeometry(PixelRect(where));
+    // The browser draws through OpenGL. Said before the window is made, the window is made for it; a browser
+    // arriving in a window already on screen would make Qt destroy and remake the window (it flashes).
+    // Without OpenGL windows (offscreen, even where it can make a context) there is nothing to say: the browser
+    // then draws in software.
+    QOpenGLContext* shared = QOpenGLContext::globalShareContext();
+    if (shared && shared->isValid() && QGuiApplication::platformName() != QLatin1String("offscreen")) {
+        auto* composed = new QOpenGLWidget(embedding);
+        composed->setGeometry(0, 0, 0, 0);
+        composed->hide();
+    }
+    const HWND hwnd = RegisterWindow(embedding, WindowEntry{names::kShellEmbedding, container.hwnd, {}, {}});
+    embedding->setVisible(true);
+    return std::make_unique<WidgetHost>(embedding, hwnd);
+}
+
+std::string Utf8(const QString& text) { return text.toUtf8().toStdString(); }
+std::string Address(const QUrl& url) { return Utf8(url.toString(QUrl::FullyEncoded)); }
+
+constexpr const char* kBodyTextScript = "document.body ? document.body.innerText : null";
+
+}  // namespace
+
+struct WebBrowser::Impl {
+    explicit Impl(WebBrowser& control);
+    ~Impl();
+
+    // Handlers may do anything, unloading the form included; nothing of this object is touched after one
+    // that ended it.
+    template <class F>
+    bool Raise(F&& raise) {
+        std::weak_ptr<bool> alive = alive_;
+        try {
+            raise();
+        } catch (...) {
+            // An exception must not unwind through Qt's event dispatch; the control's handlers have no error path.
+        }
+        return !alive.expired();
+    }
+
+    // The view and its page exist from the first need of them: the form's first frame for a control that
+    // was told where to go, otherwise its first navigation or new window. Discard() gives them up again.
+    void CreatePage();
+    void Discard();
+
+    void OnLoadStarted();
+    void OnLoadProgress(int percent);
+    void OnLoadFinished(bool errorAnswer);
+    void OnLinkHovered(const QString& url);
+    void StatusText(const QString& text);
+    QWebEnginePage* OnNewWindow();
+
+    WebBrowser& self;
+    std::shared_ptr<QWebEngineProfile> profile;
+    QPointer<QWebEngineView> view;
+    QPointer<BrowserPage> page;
+    bool waitingForScreen = true;     // until the form's first frame: navigations wait with it
+    std::optional<QUrl> pending;      // the address to load once the page exists
+    QUrl lastUrl;                     // where a discarded page was
+    HWND viewHwnd = 0;
+    HWND serverHwnd = 0;
+    bool registerAsBrowser = false;
+    std::optional<std::string> bodyText;
+    QString hovered;   // the link the status text shows, empty when none
+    QString loading;   // the address whose loading the status text reports
+    std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
+    std::shared_ptr<bool> pageAlive_;  // the current page's callbacks run only while this holds
+};
+
+WebBrowser::Impl::Impl(WebBrowser& control) : self(control) {
+    QWidget* embedding = control.Host().widget;
+    auto* layout = new QVBoxLayout(embedding);
+    layout->setContentsMargins(0, 0, 0, 0);
+
+    // Both windows stand from the start; what is behind them comes and goes with the page.
+    viewHwnd = RegisterWindow(nullptr, WindowEntry{names::kShellDocObjectView, control.hWnd(),
+                                                   [this]() -> QWidget* { return view.data(); }, {}});
+    // The view's input widget comes with the first page and can be replaced: looked up each time.
+    serverHwnd = RegisterWindow(nullptr, WindowEntry{names::kInternetExplorerServer, viewHwnd,
+                                                     [this]() -> QWidget* { return view ? view->focusProxy() : nullptr; },
+                                                     {}});
+    std::weak_ptr<bool> alive = alive_;
+    WhenOnScreen(control.Parent(), [this, alive] {
+        if (alive.expired()) return;
+        waitingForScreen = false;
+        if (pending) CreatePage();
+    });
+}
+
+WebBrowser::Impl::~Impl() {
+    alive_.reset();
+    pageAlive_.reset();
+    UnregisterWindow(serverHwnd);
+    UnregisterWindow(viewHwnd);
+    // The page goes with its view, before the profile it was made from.
+    delete view.data();
+}
+
+void WebBrowser::Impl::CreatePage() {
+    if (page) return;
+    waitingForScreen = false;
+    if (!profile) profile = SharedProfile();
+    QWidget* embedding = self.Host().widget;
+    view = new QWebEngineView(embedding);
+    page = new BrowserPage(profile.get(), view);
+    // A page can go after its control (Discard); the profile must outlive it.
+    QObject::connect(page, &QObject::destroyed, [keep = profile] {});
+    view->setPage(page);
+    embedding->layout()->addWidget(view);
+    // Focus given to the control goes on to the view and from there to the widget inside that takes keys.
+    embedding->setFocusProxy(view);
+    view->setVisible(true);
+
+    pageAlive_ = std::make_shared<bool>(true);
+    QObject::connect(page, &QWebEnginePage::loadStarted, view, [this] { OnLoadStarted(); });
+    QObject::connect(page, &QWebEnginePage::loadProgress, view, [this](int percent) { OnLoadProgress(percent); });
+    // The end of a load, as loadFinished reports it, but with the HTTP status, which comes only with this signal.
+    QObject::connect(page, &QWebEnginePage::loadingChanged, view, [this](const QWebEngineLoadingInfo& info) {
+        if (info.status() == QWebEngineLoadingInfo::LoadStartedStatus) return;
+        OnLoadFinished(info.errorDomain() == QWebEngineLoadingInfo::HttpStatusCodeDomain && info.errorCode() >= 400);
+    });
+    QObject::connect(page, &QWebEnginePage::linkHovered, view, [this](const QString& url) { OnLinkHovered(url); });
+    QObject::connect(page, &QWebEnginePage::windowCloseRequested, view, [this] {
+        Raise([&] {
+            if (self.WindowClosing) self.WindowClosing();
+        });
+    });
+    page->newWindow = [this] { return OnNewWindow(); };
+    page->frameLoaded = [this](const QUrl& url) {
+        Raise([&] {
+            if (self.NavigateComplete2) self.NavigateComplete2(self, Address(url));
+        });
+    };
+    if (pending) {
+        const QUrl address = *pending;
+        pending.reset();
+        page->load(address);
+    }
+}
+
+void WebBrowser::Impl::Discard() {
+    pending.reset();
+    if (!page) return;
+    lastUrl = page->url();
+    pageAlive_.reset();
+    page->newWindow = nullptr;
+    page->frameLoaded = nullptr;
+    QObject::disconnect(page, nullptr, view, nullptr);
+    QWidget* embedding = self.Host().widget;
+    if (embedding) embedding->setFocusProxy(nullptr);
+    // Often asked from inside one of the page's own events: the page goes once that has returned.
+    view->hide();
+    view->deleteLater();
+    view = nullptr;
+    page = nullptr;
+}
+
+void WebBrowser::Impl::StatusText(const QString& text) {
+    Raise([&] {
+        if (self.StatusTextChange) self.StatusTextChange(Utf8(text));
+    });
+}
+
+void WebBrowser::Impl::OnLoadStarted() {
+    hovered.clear();
+    loading = page->requestedUrl().toDisplayString();
+    StatusText(QStringLiteral("正在打开网页 %1...").arg(loading));
+}
+
+void WebBrowser::Impl::OnLoadProgress(int percent) {
+    if (percent <= 0 || percent >= 100) return;
+    StatusText(QStringLiteral("正在打开网页 %1... (%2%)").arg(loading).arg(percent));
+}
+
+void WebBrowser::Impl::OnLinkHovered(const QString& url) {
+    // Qt also reports an empty link at every load start; only leaving a link the status shows counts.
+    if (url == hovered) return;
+    hovered = url;
+    StatusText(url);
+}
+
+void WebBrowser::Impl::OnLoadFinished(bool errorAnswer) {
+    // The address the browser ended on: after a redirect the final one, after a failure the one attempted.
+    const std::string url = Address(page->url());
+    std::weak_ptr<bool> pageAlive = pageAlive_;
+    if (!Raise([&] { if (self.StatusTextChange) self.StatusTextChange("完成"); }) || pageAlive.expired()) return;
+    if (!Raise([&] { if (self.NavigateComplete2) self.NavigateComplete2(self, url); }) || pageAlive.expired()) return;
+    std::weak_ptr<bool> alive = alive_;
+    // The body text is read before the event, so that its handler finds it ready. An answer with an HTTP error
+    // status has no body for the program, whatever the server sent with it.
+    page->runJavaScript(QString::fromLatin1(kBodyTextScript), QWebEngineScript::ApplicationWorld,
+                        [this, alive, pageAlive, url, errorAnswer](const QVariant& result) {
+                            if (alive.expired() || pageAlive.expired()) return;
+                            if (!errorAnswer && result.typeId() == QMetaType::QString)
+                                bodyText = Utf8(result.toString());
+                            else
+                                bodyText.reset();
+                            Raise([&] {
+                                if (self.DocumentComplete) self.DocumentComplete(self, url);
+                            });
+                        });
+}
+
+QWebEnginePage* WebBrowser::Impl::OnNewWindow() {
+    WebBrowser* target = nullptr;
+    bool cancel = false;
+    if (!Raise([&] {
+            if (self.NewWindow2) self.NewWindow2(target, cancel);
+        }))
+        return nullptr;
+    if (cancel || !target || target == &self) return nullptr;
+    target->d_->CreatePage();
+    return target->d_->page;
+}
+
+WebBrowser::WebBrowser(Form& form, const Twips& where, Container* in)
+    : Control(form, MakeEmbedding(form, in, where)), d_(std::make_unique<Impl>(*this)) {}
+
+WebBrowser::~WebBrowser() = default;
+
+void WebBrowser::Navigate(const std::string& url) {
+    const QUrl address(QString::fromStdString(url), QUrl::TolerantMode);
+    if (url.empty() || !address.isValid() || address.isRelative())
+        throw Error(err::InvalidProcedureCall, "Invalid procedure call or argument");
+    if (d_->page) {
+        d_->page->load(address);
+        return;
+    }
+    d_->pending = address;
+    if (!d_->waitingForScreen) d_->CreatePage();
+}
+
+std::string WebBrowser::LocationURL() const {
+    if (d_->page) return Address(d_->page->url());
+    return Address(d_->pending ? *d_->pending : d_->lastUrl);
+}
+
+void WebBrowser::Discard() { d_->Discard(); }
+
+bool WebBrowser::HasPage() const { return d_->page; }
+
+bool WebBrowser::RegisterAsBrowser() const { return d_->registerAsBrowser; }
+
+void WebBrowser::SetRegisterAsBrowser(bool value) { d_->registerAsBrowser = value; }
+
+std::optional<std::string> WebBrowser::DocumentBodyText() const { return d_->bodyText; }
+
+QWebEnginePage* PageOf(const WebBrowser& browser) {
+    WebBrowser::Impl& d = browser.Internals();
+    d.CreatePage();
+    return d.page;
+}
+
+void UsePersistentBrowserProfile(const std::string& name) { PersistentProfileName() = name; }
+
+}  // namespace platform

@@ -1,0 +1,171 @@
+#include "browser/browser_page.h"
+
+#include <QCryptographicHash>
+#include <QRandomGenerator>
+#include <QSslCertificate>
+#include <QWebEngineScript>
+#include <QWebEngineScriptCollection>
+
+#include "platform/browser.h"
+#include "browser/browser_prompts.h"
+#include "platform/hosts.h"
+
+namespace platform {
+
+namespace {
+
+// Set once by the program at start; every page reads it when a certificate error comes.
+std::vector<std::string>& PromptHosts() {
+    static std::vector<std::string> hosts;
+    return hosts;
+}
+
+QString NormalHost(QString host) {
+    host = host.trimmed().toLower();
+    while (host.endsWith(u'.')) host.chop(1);
+    return host;
+}
+
+QString RandomNonce() {
+    QString nonce;
+    for (int i = 0; i < 4; ++i) nonce += QString::number(QRandomGenerator::system()->generate(), 16).rightJustified(8, u'0');
+    return nonce;
+}
+
+// Runs in every frame below the main one, in the application's own world where the page's scripts cannot
+// reach it; the page can write to the console too, hence the nonce.
+QString FrameScriptSource(const QString& nonce) {
+    return QStringLiteral("(function () { if (window !== window.top) console.log('%1 ' + location.href); })();").arg(nonce);
+}
+
+QString CertificateKey(const QWebEngineCertificateError& error) {
+    QString key = NormalHost(error.url().host()) + u':' + QString::number(error.url().port(443));
+    const QList<QSslCertificate> chain = error.certificateChain();
+    if (!chain.isEmpty()) key += u':' + QString::fromLatin1(chain.first().digest(QCryptographicHash::Sha256).toHex());
+    return key;
+}
+
+}  // namespace
+
+void SetCertificatePromptHosts(const std::vector<std::string>& hosts) { PromptHosts() = hosts; }
+
+bool LeavesSecurePage(const QUrl& current, const QUrl& target, QWebEnginePage::NavigationType type, bool isMainFrame) {
+    if (!isMainFrame) return false;
+    if (current.scheme().compare(u"https", Qt::CaseInsensitive) != 0) return false;
+    if (target.scheme().compare(u"http", Qt::CaseInsensitive) != 0) return false;
+    switch (type) {
+        case QWebEnginePage::NavigationTypeLinkClicked:
+        case QWebEnginePage::NavigationTypeFormSubmitted:
+        case QWebEnginePage::NavigationTypeRedirect:
+        case QWebEnginePage::NavigationTypeOther: return true;
+        default: return false;
+    }
+}
+
+std::optional<QUrl> FrameReport(const QString& message, const QString& nonce) {
+    if (nonce.isEmpty() || !message.startsWith(nonce + u' ')) return std::nullopt;
+    QUrl url(message.mid(nonce.size() + 1));
+    if (!url.isValid()) return std::nullopt;
+    return url;
+}
+
+BrowserPage::BrowserPage(QWebEngineProfile* profile, QObject* parent)
+    : QWebEnginePage(profile, parent), frameNonce_(RandomNonce()) {
+    QWebEngineScript frames;
+    frames.setName(QStringLiteral("zantoro-frame-report"));
+    frames.setWorldId(QWebEngineScript::ApplicationWorld);
+    frames.setInjectionPoint(QWebEngineScript::DocumentReady);
+    frames.setRunsOnSubFrames(true);
+    frames.setSourceCode(FrameScriptSource(frameNonce_));
+    scripts().insert(frames);
+
+    connect(this, &QWebEnginePage::loadFinished, this, [this] { insecureAllowed_ = false; });
+    connect(this, &QWebEnginePage::certificateError, this,
+            [this](const QWebEngineCertificateError& error) { OnCertificateError(error); });
+}
+
+BrowserPage::~BrowserPage() {
+    // Nothing is decided for a page that is going away; its prompts just close, their answers go nowhere.
+    std::vector<QPointer<SecurityPrompt>> open = OpenPrompts();
+    certificates_.clear();
+    leavePrompt_.clear();
+    for (const QPointer<SecurityPrompt>& prompt : open)
+        if (prompt) prompt->Withdraw();
+}
+
+std::vector<QPointer<SecurityPrompt>> BrowserPage::OpenPrompts() const {
+    std::vector<QPointer<SecurityPrompt>> open;
+    for (const auto& [key, pending] : certificates_) open.push_back(pending.prompt);
+    if (leavePrompt_) open.push_back(leavePrompt_);
+    return open;
+}
+
+void BrowserPage::WithdrawPrompts() {
+    const std::vector<QPointer<SecurityPrompt>> open = OpenPrompts();
+    for (const QPointer<SecurityPrompt>& prompt : open)
+        if (prompt) prompt->Withdraw();
+}
+
+QWebEnginePage* BrowserPage::createWindow(WebWindowType /*type*/) { return newWindow ? newWindow() : nullptr; }
+
+void BrowserPage::OnCertificateError(const QWebEngineCertificateError& reported) {
+    QWebEngineCertificateError error = reported;  // shares the decision with the reported one
+    if (!error.isOverridable() || !HostInList(error.url().host().toStdString(), PromptHosts())) {
+        // What a browser does with a certificate it cannot trust: the page shows its error.
+        error.rejectCertificate();
+        return;
+    }
+    // Must happen inside this slot: an error neither decided nor deferred is refused when the slot returns.
+    error.defer();
+    const QString key = CertificateKey(error);
+    auto it = certificates_.find(key);
+    if (it != certificates_.end()) {
+        it->second.errors.push_back(error);
+        return;
+    }
+    PendingCertificate& pending = certificates_[key];
+    pending.errors.push_back(error);
+    pending.prompt = ShowCertificatePrompt(error.url().host(), error.description(),
+                                           [this, key](bool yes) { DecideCertificate(key, yes); });
+}
+
+void BrowserPage::DecideCertificate(const QString& key, bool accept) {
+    auto it = certificates_.find(key);
+    if (it == certificates_.end()) return;
+    std::vector<QWebEngineCertificateError> errors = std::move(it->second.errors);
+    certificates_.erase(it);
+    for (QWebEngineCertificateError& error : errors) {
+        if (accept)
+            error.acceptCertificate();
+        else
+            error.rejectCertificate();
+    }
+}
+
+bool BrowserPage::acceptNavigationRequest(const QUrl& url, NavigationType type, bool isMainFrame) {
+    if (!isMainFrame) return true;
+    if (insecureAllowed_ || !LeavesSecurePage(this->url(), url, type, isMainFrame)) {
+        // The page goes elsewhere: Chromium drops what was deferred for it, so its prompts would ask about nothing.
+        WithdrawPrompts();
+        return true;
+    }
+    // The page waits for the answer; a second attempt while it is asked is refused without a second prompt.
+    if (leavePrompt_) return false;
+    leavePrompt_ = ShowLeaveSecurePrompt(url.toDisplayString(), [this, url](bool yes) {
+        if (!yes) return;
+        insecureAllowed_ = true;
+        load(url);
+    });
+    return false;
+}
+
+void BrowserPage::javaScriptConsoleMessage(JavaScriptConsoleMessageLevel level, const QString& message, int line,
+                                           const QString& source) {
+    if (std::optional<QUrl> frame = FrameReport(message, frameNonce_)) {
+        if (frameLoaded) frameLoaded(*frame);
+        return;
+    }
+    QWebEnginePage::javaScriptConsoleMessage(level, message, line, source);
+}
+
+}  // namespace platform

@@ -1,0 +1,64 @@
+// Layer-internal: the page behind a browser control. It makes the browser's security decisions through the
+// prompts (certificate errors, leaving a secure page), reports the loads of frames, and hands new windows on.
+#pragma once
+#include <QPointer>
+#include <QString>
+#include <QUrl>
+#include <QWebEngineCertificateError>
+#include <QWebEnginePage>
+#include <functional>
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace platform {
+
+class SecurityPrompt;
+class WebBrowser;
+
+// The page a browser control shows now; for the layer and for tests that inspect the page.
+QWebEnginePage* PageOf(const WebBrowser& browser);
+
+// Pure: a navigation of the main frame that the page itself starts (link, form, script, redirect) from a page
+// loaded over HTTPS to an HTTP address. Addresses the program types itself and history moves are not.
+bool LeavesSecurePage(const QUrl& current, const QUrl& target, QWebEnginePage::NavigationType type, bool isMainFrame);
+// Pure: the frame address in a console message of the frame script, when it carries this page's nonce.
+std::optional<QUrl> FrameReport(const QString& message, const QString& nonce);
+
+class BrowserPage : public QWebEnginePage {
+public:
+    BrowserPage(QWebEngineProfile* profile, QObject* parent);
+    ~BrowserPage() override;
+
+    // Asked for the page that is to show a window the page opens; null refuses the window.
+    std::function<QWebEnginePage*()> newWindow;
+    // A frame below the main frame has loaded a document at this address.
+    std::function<void(const QUrl&)> frameLoaded;
+
+protected:
+    QWebEnginePage* createWindow(WebWindowType type) override;
+    bool acceptNavigationRequest(const QUrl& url, NavigationType type, bool isMainFrame) override;
+    void javaScriptConsoleMessage(JavaScriptConsoleMessageLevel level, const QString& message, int line,
+                                  const QString& source) override;
+
+private:
+    // Errors waiting for one answer: the same host and certificate, asked about once.
+    struct PendingCertificate {
+        std::vector<QWebEngineCertificateError> errors;
+        QPointer<SecurityPrompt> prompt;
+    };
+
+    void OnCertificateError(const QWebEngineCertificateError& error);
+    void DecideCertificate(const QString& key, bool accept);
+    void WithdrawPrompts();
+    std::vector<QPointer<SecurityPrompt>> OpenPrompts() const;
+
+    QString frameNonce_;
+    std::map<QString, PendingCertificate> certificates_;
+    QPointer<SecurityPrompt> leavePrompt_;
+    // The user agreed to leave the secure page: this navigation and its redirects may go to HTTP.
+    bool insecureAllowed_ = false;
+};
+
+}  // namespace platform

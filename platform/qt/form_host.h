@@ -1,0 +1,86 @@
+// Layer-internal: the Qt side of a form (its top-level widget and lifecycle state) and twips conversion.
+// Implemented in form.cpp (the twips conversion in screen.cpp).
+#pragma once
+#include <QEventLoop>
+#include <QPointer>
+#include <QTimer>
+#include <QWidget>
+#include <QWindow>
+
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include "platform/form.h"
+#include "platform/screen.h"
+#include "widget_host.h"
+
+namespace platform {
+
+struct FormHost;
+
+// The top-level widget of a form: turns Qt's window events into the form's messages and events.
+class FormWidget : public QWidget {
+public:
+    FormWidget(FormHost& host, Qt::WindowFlags flags);
+    // Hidden: gives up the native window and what draws into it; showing the form makes them anew.
+    void ReleaseNativeWindow();
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
+    bool event(QEvent* event) override;
+
+private:
+    FormHost& host_;
+    bool screenWatched_ = false;
+    QPointer<QWindow> watchedWindow_;
+};
+
+struct FormHost : WidgetHost {
+    FormHost(Form& form, const FormOptions& options);
+    ~FormHost() override;
+    Form& form;
+    FormOptions options;
+    bool loaded = false;     // between AdoptLoadedForm and the end of Unload
+    bool unloaded = false;   // Unload completed: nothing of it runs any more
+    bool unloading = false;  // QueryUnload/Unload events are running
+    bool shownOnce = false;
+    bool onScreen = false;   // the first frame has been drawn (or the wait for it was given up)
+    std::vector<std::function<void()>> whenOnScreen;
+    bool applyingLimits = false;
+    std::vector<QTimer*> timers;
+    std::vector<QEventLoop*> modalLoops;
+    std::shared_ptr<bool> alive = std::make_shared<bool>(true);
+};
+
+// Reaches the protected designer events and the private host of a form.
+struct FormAccess {
+    static FormHost& Host(Form& form) { return static_cast<FormHost&>(*form.host_); }
+    static void Load(Form& form) { form.Form_Load(); }
+    static void QueryUnload(Form& form, int& cancel, int mode) { form.Form_QueryUnload(cancel, mode); }
+    static void UnloadEvent(Form& form, int& cancel) { form.Form_Unload(cancel); }
+    static void Resize(Form& form) { form.Form_Resize(); }
+    static void LostFocus(Form& form) { form.Form_LostFocus(); }
+};
+
+// Runs work once the form's first frame is on screen, from the event loop: what the window can show without
+// waits for nothing slow. A form that is not being shown when the loop gets to it, or one that draws nothing
+// within half a second of its showing (minimised), runs the work then; a form already on screen, at once.
+void WhenOnScreen(Form& form, std::function<void()> work);
+
+// Drops a form destroyed without Unload from the loaded forms, so that none dangles.
+void ForgetLoadedForm(Form& form);
+// Runs the close logic with the given unload mode; true when the form was unloaded.
+bool UnloadForm(Form& form, int unloadMode);
+// Sends WM_GETMINMAXINFO through the form's chain and applies the answer as its minimum and maximum outer size.
+void UpdateSizeLimits(FormHost& host);
+
+// Twips to pixels, rounded to the nearest pixel.
+int PixelsX(int twips);
+int PixelsY(int twips);
+QRect PixelRect(const Twips& where);
+
+}  // namespace platform

@@ -1,0 +1,104 @@
+#include "platform/forms.h"
+
+#include <QCoreApplication>
+#include <QEventLoop>
+#include <QObject>
+
+#include <algorithm>
+
+#include "form_host.h"
+#include "handle_table.h"
+#include "session_end.h"
+
+namespace platform {
+
+namespace {
+
+// The loaded forms, in load order. Lives for the whole process: forms still loaded at exit are left to it.
+std::vector<std::unique_ptr<Form>>& Loaded() {
+    static auto* loaded = new std::vector<std::unique_ptr<Form>>;
+    return *loaded;
+}
+
+QEventLoop* g_messageLoop = nullptr;
+
+// Deletes an unloaded form once the event that unloaded it has returned to the event loop.
+class FormReaper : public QObject {
+public:
+    explicit FormReaper(std::unique_ptr<Form> form) : form_(std::move(form)) {}
+
+private:
+    std::unique_ptr<Form> form_;
+};
+
+}  // namespace
+
+void ForgetLoadedForm(Form& form) {
+    auto& loaded = Loaded();
+    for (auto& owned : loaded)
+        if (owned.get() == &form) (void)owned.release();
+    loaded.erase(std::remove(loaded.begin(), loaded.end(), nullptr), loaded.end());
+}
+
+void AdoptLoadedForm(std::unique_ptr<Form> form) {
+    FormAccess::Host(*form).loaded = true;
+    Loaded().push_back(std::move(form));
+    WatchSessionEnd();
+}
+
+void RunLoadEvent(Form& form) { FormAccess::Load(form); }
+
+bool UnloadForm(Form& form, int unloadMode) {
+    FormHost& h = FormAccess::Host(form);
+    if (!h.loaded || h.unloading) return false;
+    h.unloading = true;
+    int cancel = 0;
+    FormAccess::QueryUnload(form, cancel, unloadMode);
+    if (cancel == 0 && h.loaded) FormAccess::UnloadEvent(form, cancel);
+    h.unloading = false;
+    if (cancel != 0 || !h.loaded) return false;
+
+    h.loaded = false;
+    h.unloaded = true;
+    for (QTimer* timer : h.timers) timer->stop();
+    for (QEventLoop* loop : h.modalLoops) loop->quit();
+    if (QWidget* w = h.widget) w->hide();
+    UnregisterTree(h.hwnd);
+
+    auto& loaded = Loaded();
+    auto it = std::find_if(loaded.begin(), loaded.end(), [&](const auto& owned) { return owned.get() == &form; });
+    if (it != loaded.end()) {
+        // Unload usually runs inside one of the form's own handlers: the object goes once that has returned.
+        (new FormReaper(std::move(*it)))->deleteLater();
+        loaded.erase(it);
+    }
+    if (loaded.empty() && g_messageLoop) g_messageLoop->exit(0);
+    return true;
+}
+
+void Unload(Form& form) { UnloadForm(form, vbFormCode); }
+
+std::vector<Form*> Forms() {
+    std::vector<Form*> result;
+    for (const auto& owned : Loaded()) result.push_back(owned.get());
+    return result;
+}
+
+Form* FormFromHandle(HWND hwnd) {
+    if (!hwnd) return nullptr;
+    for (const auto& owned : Loaded())
+        if (owned->hWnd() == hwnd) return owned.get();
+    return nullptr;
+}
+
+int RunMessageLoop() {
+    if (Loaded().empty()) return 0;
+    QEventLoop loop;
+    g_messageLoop = &loop;
+    const int code = loop.exec();
+    g_messageLoop = nullptr;
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    return code;
+}
+
+}  // namespace platform

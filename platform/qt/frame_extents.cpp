@@ -1,0 +1,92 @@
+// Before a window is mapped Qt knows no frame for it, so its outer size would be its client size. An X11 window
+// manager that follows the desktop conventions answers _NET_REQUEST_FRAME_EXTENTS for an unmapped window by
+// setting _NET_FRAME_EXTENTS on it: the frame it will give the window, as the window system the program was
+// made for knows it before the first show.
+#include "frame_extents.h"
+
+#include <QGuiApplication>
+#include <QVariant>
+#include <QWidget>
+
+#include <chrono>
+#include <cstdlib>
+#include <cstring>
+#include <thread>
+
+#include <xcb/xcb.h>
+
+namespace platform {
+
+namespace {
+
+constexpr auto kWaitForAnswer = std::chrono::milliseconds(300);
+const char* const kPredictedFrame = "zantoroPredictedFrame";
+
+xcb_atom_t Atom(xcb_connection_t* c, const char* name) {
+    xcb_intern_atom_reply_t* reply =
+        xcb_intern_atom_reply(c, xcb_intern_atom(c, 0, static_cast<uint16_t>(std::strlen(name)), name), nullptr);
+    xcb_atom_t atom = XCB_ATOM_NONE;
+    if (reply) atom = reply->atom;
+    std::free(reply);
+    return atom;
+}
+
+bool ReadExtents(xcb_connection_t* c, xcb_window_t window, xcb_atom_t extents, QMargins& frame) {
+    xcb_get_property_reply_t* reply =
+        xcb_get_property_reply(c, xcb_get_property(c, 0, window, extents, XCB_ATOM_CARDINAL, 0, 4), nullptr);
+    bool found = false;
+    if (reply && reply->format == 32 && xcb_get_property_value_length(reply) == 16) {
+        const auto* v = static_cast<const uint32_t*>(xcb_get_property_value(reply));
+        frame = QMargins(int(v[0]), int(v[2]), int(v[1]), int(v[3]));  // left, right, top, bottom on the wire
+        found = true;
+    }
+    std::free(reply);
+    return found;
+}
+
+// Asks the window manager; an empty frame when there is none or it does not answer in time.
+QMargins RequestFromWindowManager(QWidget& window) {
+    auto* x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
+    xcb_connection_t* c = x11 ? x11->connection() : nullptr;
+    if (!c) return {};
+    const auto id = static_cast<xcb_window_t>(window.winId());  // the native window, with its decoration hints
+    const xcb_atom_t request = Atom(c, "_NET_REQUEST_FRAME_EXTENTS");
+    const xcb_atom_t extents = Atom(c, "_NET_FRAME_EXTENTS");
+    if (request == XCB_ATOM_NONE || extents == XCB_ATOM_NONE) return {};
+    const xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(c)).data;
+    if (!screen) return {};
+    xcb_client_message_event_t message{};
+    message.response_type = XCB_CLIENT_MESSAGE;
+    message.format = 32;
+    message.window = id;
+    message.type = request;
+    xcb_send_event(c, 0, screen->root, XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY | XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT,
+                   reinterpret_cast<const char*>(&message));
+    xcb_flush(c);
+    QMargins frame;
+    const auto until = std::chrono::steady_clock::now() + kWaitForAnswer;
+    while (!ReadExtents(c, id, extents, frame)) {
+        if (std::chrono::steady_clock::now() >= until) return {};
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    return frame;
+}
+
+}  // namespace
+
+QMargins ExpectedFrame(QWidget& window) {
+    const QRect outer = window.frameGeometry();
+    const QRect inner = window.geometry();
+    const QMargins actual(inner.left() - outer.left(), inner.top() - outer.top(), outer.right() - inner.right(),
+                          outer.bottom() - inner.bottom());
+    if (!actual.isNull() || !window.isWindow() || window.isVisible()) return actual;
+    if (QGuiApplication::platformName() != QLatin1String("xcb")) return actual;
+    // Asked once per window: the answer holds until the window is framed.
+    const QVariant asked = window.property(kPredictedFrame);
+    if (asked.isValid()) return asked.value<QMargins>();
+    const QMargins predicted = RequestFromWindowManager(window);
+    window.setProperty(kPredictedFrame, QVariant::fromValue(predicted));
+    return predicted;
+}
+
+}  // namespace platform

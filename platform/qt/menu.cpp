@@ -1,0 +1,73 @@
+#include "platform/menu.h"
+
+#include "menu_widget.h"
+
+#include <QAction>
+#include <QPointer>
+#include <QTimer>
+
+#include <algorithm>
+
+#include "form_host.h"
+
+namespace platform {
+
+struct Menu::Impl {
+    Form* form = nullptr;
+    Menu* parent = nullptr;
+    std::string caption;
+    QPointer<QMenu> popup;     // top level, or an item that has items
+    QPointer<QAction> action;  // an item
+    std::vector<Menu*> items;
+};
+
+namespace {
+QMenu* EnsurePopup(Menu& menu) {
+    Menu::Impl& d = menu.Internals();
+    if (!d.popup) {
+        d.popup = new QMenu(FormAccess::Host(*d.form).widget);
+        if (d.action) d.action->setMenu(d.popup);
+    }
+    return d.popup;
+}
+}  // namespace
+
+Menu::Menu(Form& form, const std::string& caption, bool /*visible*/) : d_(std::make_unique<Impl>()) {
+    // A form has no menu bar: a top-level menu only ever pops up.
+    d_->form = &form;
+    d_->caption = caption;
+    EnsurePopup(*this)->setTitle(QString::fromUtf8(caption));
+}
+
+Menu::Menu(Menu& parent, const std::string& caption) : d_(std::make_unique<Impl>()) {
+    d_->form = parent.d_->form;
+    d_->parent = &parent;
+    d_->caption = caption;
+    QMenu* popup = EnsurePopup(parent);
+    if (caption == "-") {
+        d_->action = popup->addSeparator();
+    } else {
+        d_->action = popup->addAction(QString::fromUtf8(caption));
+        QObject::connect(d_->action, &QAction::triggered, d_->action, [this] {
+            if (Click) Click();
+        });
+    }
+    parent.d_->items.push_back(this);
+}
+
+Menu::~Menu() {
+    if (d_->parent) {
+        auto& siblings = d_->parent->d_->items;
+        siblings.erase(std::remove(siblings.begin(), siblings.end(), this), siblings.end());
+    }
+    for (Menu* item : d_->items) item->d_->parent = nullptr;
+    delete d_->action.data();
+    delete d_->popup.data();
+}
+
+std::string Menu::Caption() const { return d_->caption; }
+std::vector<Menu*> Menu::Items() const { return d_->items; }
+
+QMenu* MenuWidget(Menu& menu) { return menu.Internals().popup; }
+
+}  // namespace platform

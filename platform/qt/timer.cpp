@@ -1,0 +1,64 @@
+#include "platform/timer.h"
+
+#include <QPointer>
+#include <QTimer>
+
+#include <algorithm>
+
+#include "form_host.h"
+
+namespace platform {
+
+struct Timer::Impl {
+    Form* form;
+    std::shared_ptr<bool> formAlive;  // a timer may outlive its form's object
+    QTimer timer;
+    int interval = 0;
+    bool enabled = false;
+
+    bool FormRuns() const { return *formAlive && !FormAccess::Host(*form).unloaded; }
+    // Windows timers stop at interval 0; so does this one, rather than firing continuously.
+    void Apply() {
+        if (enabled && interval > 0 && FormRuns())
+            timer.start(interval);
+        else
+            timer.stop();
+    }
+};
+
+Timer::Timer(Form& form, int intervalMs, bool enabled) : d_(std::make_unique<Impl>()) {
+    d_->form = &form;
+    d_->formAlive = FormAccess::Host(form).alive;
+    d_->interval = intervalMs;
+    d_->enabled = enabled;
+    FormAccess::Host(form).timers.push_back(&d_->timer);
+    QObject::connect(&d_->timer, &QTimer::timeout, [this] {
+        if (d_->FormRuns() && OnTimer) OnTimer();
+    });
+    d_->Apply();
+}
+
+Timer::~Timer() {
+    if (!*d_->formAlive) return;
+    auto& timers = FormAccess::Host(*d_->form).timers;
+    timers.erase(std::remove(timers.begin(), timers.end(), &d_->timer), timers.end());
+}
+
+int Timer::Interval() const { return d_->interval; }
+
+void Timer::SetInterval(int ms) {
+    if (ms == d_->interval) return;
+    d_->interval = ms;
+    d_->Apply();
+}
+
+bool Timer::Enabled() const { return d_->enabled; }
+
+void Timer::SetEnabled(bool enabled) {
+    // Enabling a stopped timer starts a full interval; enabling a running one leaves its countdown alone.
+    if (enabled == d_->enabled) return;
+    d_->enabled = enabled;
+    d_->Apply();
+}
+
+}  // namespace platform
