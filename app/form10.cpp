@@ -97,7 +97,7 @@ Form10::Form10()
     Timer3.OnTimer = [this] { Timer3_Timer(); };
     releaseTrim.OnTimer = [this] {
         releaseTrim.SetEnabled(false);
-        TrimWorkingSet();
+        platform::TrimWorkingSet();
     };
     mnuShow.Click = [this] { mnuShow_Click(); };
     mnu_Update.Click = [this] { mnu_Update_Click(); };

@@ -19,6 +19,7 @@
 
 #include "app/fixed_settings.h"
 #include "app/form10.h"
+#include "app/main_procedure.h"
 #include "platform/application.h"
 #include "platform/browser.h"
 #include "platform/msgbox.h"
@@ -64,7 +65,7 @@ protected:
 int main(int argc, char** argv) {
     const double enteredMain = MonotonicMs();
     const double start = ProcessStartMs();
-    platform::Application application(argc, argv);
+    platform::Application application(argc, argv, app::kProgramName);
     const double qt = MonotonicMs();
     platform::SetAppTitle("Zantoro");
     platform::SetCertificatePromptHosts(app::Settings().siteHosts);

@@ -16,8 +16,10 @@
 #include "app/main_procedure.h"
 #include "platform/application.h"
 #include "platform/browser.h"
+#include "platform/forms.h"
 #include "platform/msgbox.h"
 #include "platform/process.h"
+#include "platform/timer.h"
 
 namespace {
 
