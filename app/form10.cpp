@@ -129,16 +129,21 @@ void Form10::Form_Load() {
 }
 
 void Form10::Timer4_Timer() {
+    // Each yield may run the exit: the sequence then stops with its window.
     Timer4.SetEnabled(false);
     WebBrowser2.Navigate(Settings().flagUrl);
     platform::DoEvents();
+    if (!IsLoaded()) return;
     platform::Sleep(800);
     account::LoadAccount();
     platform::DoEvents();
+    if (!IsLoaded()) return;
     WebBrowser1.Navigate(Settings().entryUrl);
     platform::DoEvents();
+    if (!IsLoaded()) return;
     PageWindow = GetBrowserWindow(hWnd());
     platform::DoEvents();
+    if (!IsLoaded()) return;
     Frame1.SetVisible(false);
 }
 

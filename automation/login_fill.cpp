@@ -4,6 +4,7 @@
 #include "account/account_values.h"
 #include "automation/login_fill.h"
 #include "automation/page_click.h"
+#include "platform/form.h"
 #include "platform/hosts.h"
 #include "platform/codepage.h"
 #include "platform/error.h"
@@ -48,6 +49,7 @@ LoginFillResult LoginFill(platform::HWND pageWindow, const platform::WebBrowser&
         Send("{BACKSPACE " + std::to_string(nameCount) + "}");
         Type(values.UserName);
         platform::DoEvents();
+        if (!pageBrowser.Parent().IsLoaded()) return {LoginFillResult::Outcome::Stopped, {}};
         // The yield let the page go on; it may have left the site meanwhile.
         if (!onSite()) return {LoginFillResult::Outcome::Failed, kNotOnSite};
         Send("{Tab}");
@@ -55,6 +57,7 @@ LoginFillResult LoginFill(platform::HWND pageWindow, const platform::WebBrowser&
         Send("{BACKSPACE " + std::to_string(passwordCount) + "}");
         Type(values.UserPassword);
         platform::DoEvents();
+        if (!pageBrowser.Parent().IsLoaded()) return {LoginFillResult::Outcome::Stopped, {}};
         Send("{Tab}");
         return {LoginFillResult::Outcome::Typed, {}};
     } catch (const platform::Error& error) {

@@ -10,7 +10,8 @@ namespace automation {
 
 // What the login fill did; the caller shows errors and opens the dialog.
 struct LoginFillResult {
-    enum class Outcome { Typed, NeedsAccount, Failed } outcome;
+    // Stopped: the page browser's window was unloaded while the fill yielded; nothing more was typed.
+    enum class Outcome { Typed, NeedsAccount, Failed, Stopped } outcome;
     std::string error;  // description, for Failed
 };
 // Types the saved account into the login form. Needs the page browser to show a page of the site's hosts,

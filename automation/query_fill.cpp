@@ -3,6 +3,7 @@
 #include "account/account_values.h"
 #include "automation/page_click.h"
 #include "automation/module11.h"
+#include "platform/form.h"
 #include "platform/events.h"
 #include "platform/process.h"
 #include "platform/send_keys.h"
@@ -10,6 +11,7 @@
 namespace automation {
 
 namespace {
+struct WindowGone {};  // ends the fill like an error
 void Send(const std::string& notation) { platform::SendKeys(notation, platform::KeyText::Notation); }
 // An empty station code types nothing.
 void Type(const std::string& value) {
@@ -31,19 +33,24 @@ void FillQueryStations(platform::HWND pageWindow) {
 }
 
 void FillQueryFixed(platform::WebBrowser& pageBrowser) {
+    // A yield may unload the window: the keys would then go to whatever has the focus.
+    const auto yield = [&] {
+        platform::DoEvents();
+        if (!pageBrowser.Parent().IsLoaded()) throw WindowGone{};
+    };
     pageBrowser.SetFocus();
     Send("bj");
-    platform::DoEvents();
+    yield();
     Send("{DOWN}");
-    platform::DoEvents();
+    yield();
     Send("{DOWN}");
-    platform::DoEvents();
+    yield();
     Send("{Enter}");
-    platform::DoEvents();
+    yield();
     Send("wl");
-    platform::DoEvents();
+    yield();
     Send("{DOWN}");
-    platform::DoEvents();
+    yield();
     Send("{DOWN}");
     Send("{Enter}");
 }

@@ -8,7 +8,7 @@ namespace automation {
 void FillQueryStations(platform::HWND pageWindow);
 void FillQueryFixed(platform::WebBrowser& pageBrowser);
 // The query fill: the station script when QueryMode is 1, the fixed one otherwise, then the working-set trim.
-// An error ends it silently.
+// An error ends it silently, and so does the page browser's window unloading while the fixed script yields.
 void QueryFill(platform::HWND pageWindow, platform::WebBrowser& pageBrowser);
 
 }  // namespace automation

@@ -6,6 +6,8 @@ ZANTORO_PACKAGES=(
   fonts-wqy-microhei fontconfig
   xvfb xauth x11-utils xdotool openbox trayer imagemagick
   desktop-file-utils openssl
+  libqt6webengine6-data qt6-translations-l10n
+  dpkg-dev fakeroot file lintian appstream
 )
 
 zantoro_install_deps() {

@@ -2,8 +2,10 @@
 // keystrokes into the page, new windows, the completed document's body text, navigation and status events.
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QMouseEvent>
+#include <QTimer>
 #include <QWidget>
 
 #include <algorithm>
@@ -319,6 +321,44 @@ TEST_F(BrowserTest, HandlerThatUnloadsTheFormEndsTheEventsQuietly) {
     EXPECT_TRUE(probe::WaitUntil([] { return Forms().empty(); }, 15000));
     probe::ProcessEventsFor(500);
     EXPECT_LE(completions, 1);
+}
+
+class DialogForm : public TestForm {
+public:
+    explicit DialogForm(bool* destroyed) : destroyed_(destroyed) {}
+    ~DialogForm() override { *destroyed_ = true; }
+
+private:
+    bool* destroyed_;
+};
+
+// A page's script dialog runs a loop of its own. The form unloaded inside that loop (its popup losing the focus
+// to the dialog, the tray's exit) closes the dialog with it, and the form's object goes once the dialog returned.
+TEST_F(BrowserTest, ScriptDialogsCloseWithTheirUnloadedFormWhichGoesOnlyAfterThem) {
+    // Leaving a page asks through the same dialog as confirm(); the browser shows it only after a real user's
+    // gesture, which a headless run cannot give.
+    for (const char* dialog : {"alert('a')", "confirm('c')", "prompt('p', 'x')"}) {
+        SCOPED_TRACE(dialog);
+        bool destroyed = false;
+        DialogForm& form = Load<DialogForm>(&destroyed);
+        form.Show();
+        ASSERT_TRUE(form.Open(Site().Http("/blank.html")));
+        bool sawDialog = false;
+        QTimer watch;
+        watch.setInterval(20);
+        QObject::connect(&watch, &QTimer::timeout, [&] {
+            if (sawDialog || !QApplication::activeModalWidget()) return;
+            sawDialog = true;
+            Unload(form);
+        });
+        watch.start();
+        // The dialog opens from the page's next task, after this script has answered.
+        probe::Eval(form.browser, std::string("setTimeout(function () { ") + dialog + "; }, 0)");
+        EXPECT_TRUE(probe::WaitUntil([&] { return destroyed; }, 10000));
+        EXPECT_TRUE(sawDialog);
+        EXPECT_EQ(QApplication::activeModalWidget(), nullptr) << "the dialog went with its window";
+        EXPECT_TRUE(Forms().empty());
+    }
 }
 
 }  // namespace

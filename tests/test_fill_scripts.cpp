@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -21,7 +22,9 @@
 #include "platform/hosts.h"
 #include "platform/msgbox.h"
 #include "platform/testing/message_boxes.h"
+#include "platform/testing/ticks.h"
 #include "platform/testing/trace.h"
+#include "platform/window.h"
 #include "tests/support/browser_probe.h"
 #include "tests/support/fixture_site.h"
 #include "tests/support/program_site.h"
@@ -292,6 +295,55 @@ TEST_F(FillScripts, AnErrorInTheQueryFillEndsItSilentlyWithoutTheTrim) {
     // The same press with the browser able to take the focus runs to the trim.
     main->Show();
     EXPECT_EQ(Record(&Form10::Command32_Click).back(), "trim");
+}
+
+// A press and release of the button's window: its Click handler runs as a user's click would run it.
+void Press(platform::CommandButton& button) {
+    platform::SendNotifyMessageA(button.hWnd(), platform::WM_LBUTTONDOWN, platform::MK_LBUTTON, 0);
+    platform::SendNotifyMessageA(button.hWnd(), platform::WM_LBUTTONUP, 0, 0);
+}
+
+// The tray's "退出" while a fill yields: the fill stops with its window, sends nothing more, shows nothing, and
+// touches nothing of the window that went.
+TEST_F(FillScripts, AFillWhoseWindowUnloadsDuringItsYieldStopsThere) {
+    const struct {
+        const char* fill;
+        std::function<void(Form10&)> press;
+        std::int16_t queryMode;
+        Lines sent;  // keys and yields, the yield being the last
+    } cases[] = {
+        {"login", [](Form10& f) { Press(f.Command31); }, 0,
+         {"keys {Tab}", "keys {Tab}", "keys {RIGHT 7}", "keys {BACKSPACE 7}", "text someone", "yield"}},
+        {"fixed query", [](Form10& f) { Press(f.Command32); }, 0, {"keys bj", "yield"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.fill);
+        if (!main) {
+            SetUp();
+            if (HasFatalFailure()) return;
+        }
+        Open(Site().Http("/login.html"));
+        account::Values().UserName = "someone";
+        account::Values().UserPassword = "secret";
+        account::Values().QueryMode = c.queryMode;
+        bool exitPosted = false;
+        platform::seams::StartTrace();
+        platform::seams::SetTraceObserver([&](const std::string& line) {
+            if (line != "yield" || exitPosted) return;
+            exitPosted = true;
+            QTimer::singleShot(0, [] { platform::seams::Choose(Form10::MainWindow()->mnuExit); });
+        });
+        c.press(*main);
+        platform::seams::SetTraceObserver(nullptr);
+        Lines sent;  // what the fill sent, without the presses that started it
+        for (const std::string& line : platform::seams::StopTrace())
+            if (line == "yield" || line.rfind("keys ", 0) == 0 || line.rfind("text ", 0) == 0) sent.push_back(line);
+        EXPECT_EQ(sent, c.sent);
+        EXPECT_TRUE(platform::Forms().empty());
+        EXPECT_TRUE(boxes.empty());
+        main = nullptr;
+        probe::ProcessEventsFor(100);  // the window's memory goes now
+    }
 }
 
 TEST(SiteHosts, AnAddressIsOnTheSiteOnlyByItsOwnHost) {

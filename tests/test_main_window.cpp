@@ -2,7 +2,11 @@
 // pop-up windows, close-to-hide, resizing and the exit sequence.
 #include <gtest/gtest.h>
 
+#include <QAction>
+#include <QApplication>
 #include <QEvent>
+#include <QMenu>
+#include <QTimer>
 #include <QWidget>
 
 #include <algorithm>
@@ -21,6 +25,8 @@
 #include "platform/msgbox.h"
 #include "platform/notify_icon.h"
 #include "platform/screen.h"
+#include "platform/testing/ticks.h"
+#include "platform/testing/trace.h"
 #include "platform/timer.h"
 #include "platform/window.h"
 #include "platform/testing/message_boxes.h"
@@ -152,6 +158,82 @@ TEST_F(MainWindowTest, StartUpSequenceRunsOnceLoadsAccountSiteAndFlagAndHidesThe
     // A second tick would not run it again: the timer is off, and the sequence is gone with it.
     probe::ProcessEventsFor(300);
     EXPECT_EQ(CountRequests("/flag"), flagsBefore + 1);
+}
+
+// The steps of the start-up sequence as the trace records them, each with what the program had done by then.
+TEST_F(MainWindowTest, StartUpSequenceStepsComeInTheirOrder) {
+    platform::OpenFile("C:\\user.dll", platform::FileMode::Output, 1);
+    for (const char* line : {"someone", "", "", "", "0"}) platform::PrintLine(1, platform::ToAnsi(line));
+    platform::CloseFile(1);
+    account::Values() = {};
+    Form10& main = platform::Load<Form10>();
+    main.Show();
+
+    std::vector<std::string> steps;
+    const auto done = [&] {
+        return std::string(" | account ") + (account::Values().UserName.empty() ? "unread" : "read") +
+               ", page window " + (main.PageWindow ? "found" : "0") + ", notice " +
+               (main.Frame1.Visible() ? "shown" : "hidden");
+    };
+    platform::seams::StartTrace();
+    platform::seams::SetTraceObserver([&](const std::string& line) {
+        for (const char* step : {"yield", "sleep ", "navigate "})
+            if (line.rfind(step, 0) == 0) steps.push_back(line + done());
+    });
+    platform::seams::Tick(main.Timer4);  // the 200 ms tick, fired directly
+    platform::seams::SetTraceObserver(nullptr);
+    platform::seams::StopTrace();
+
+    const std::string flag = "navigate " + std::to_string(main.WebBrowser2.hWnd()) + " " + app::Settings().flagUrl;
+    const std::string entry = "navigate " + std::to_string(main.WebBrowser1.hWnd()) + " " + app::Settings().entryUrl;
+    EXPECT_EQ(steps, (std::vector<std::string>{
+                         flag + " | account unread, page window 0, notice shown",
+                         "yield | account unread, page window 0, notice shown",
+                         "sleep 800 | account unread, page window 0, notice shown",
+                         "yield | account read, page window 0, notice shown",
+                         entry + " | account read, page window 0, notice shown",
+                         "yield | account read, page window 0, notice shown",
+                         "yield | account read, page window found, notice shown",
+                     }));
+    EXPECT_EQ(done(), " | account read, page window found, notice hidden");
+    EXPECT_EQ(main.PageWindow, main.GetBrowserWindow(main.hWnd()));
+    EXPECT_FALSE(main.Timer4.Enabled());
+}
+
+// "退出" from the tray menu while the start-up sequence yields: the menu pops up inside the yield, the program
+// ends, and the sequence goes no further with its unloaded window.
+TEST_F(MainWindowTest, TrayExitAtEachYieldOfTheStartUpSequenceEndsTheProgram) {
+    // Chooses "退出" in whichever menu pops up.
+    QTimer chooser;
+    chooser.setInterval(10);
+    QObject::connect(&chooser, &QTimer::timeout, [] {
+        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        if (!menu) return;
+        for (QAction* action : menu->actions())
+            if (action->text() == QStringLiteral("退出")) action->trigger();
+        menu->close();
+    });
+    chooser.start();
+    for (const int moment : {1, 2, 3, 4}) {
+        SCOPED_TRACE("exit during yield " + std::to_string(moment));
+        Form10& main = platform::Load<Form10>();
+        main.Show();
+        const platform::HWND hwnd = main.hWnd();
+        const std::string entry = "navigate " + std::to_string(main.WebBrowser1.hWnd()) + " " + app::Settings().entryUrl;
+        int yields = 0;
+        platform::seams::StartTrace();
+        platform::seams::SetTraceObserver([&](const std::string& line) {
+            if (line == "yield" && ++yields == moment) platform::PostMessageA(hwnd, 2025, 0, platform::WM_RBUTTONUP);
+        });
+        // The real 200 ms timer starts the sequence; the loop ends with the last window.
+        EXPECT_EQ(platform::RunMessageLoop(), 0);
+        platform::seams::SetTraceObserver(nullptr);
+        const std::vector<std::string> trace = platform::seams::StopTrace();
+        EXPECT_TRUE(platform::Forms().empty());
+        EXPECT_EQ(desktop::Module1::TrayData().uFlags, 0u) << "the icon was deleted";
+        EXPECT_EQ(yields, moment) << "no step after the yield in which the window went";
+        EXPECT_EQ(std::count(trace.begin(), trace.end(), entry), moment >= 3 ? 1 : 0);
+    }
 }
 
 TEST_F(MainWindowTest, PopUpOpensInABareMaximisedWindowThatHidesOnCloseAndNeverStartsUp) {

@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QGuiApplication>
 #include <QImage>
+#include <QMessageBox>
 #include <QProcess>
 #include <QScreen>
 #include <QTcpServer>
@@ -439,6 +440,41 @@ TEST_F(NoticeTest, LosingTheFocusSlidesThePopupOut) {
     main.SetFocus();  // another window takes the focus
     ASSERT_TRUE(probe::WaitUntil([&] { return popup->Timer2.Enabled() || !popup->IsLoaded(); }, 3000));
     EXPECT_TRUE(probe::WaitUntil([&] { return notice::NoticePopup() == nullptr; }, 10000));
+}
+
+// A notice page that calls alert(): the dialog takes the focus from the popup, which slides out and unloads
+// inside the dialog's own loop. The dialog goes with the popup, and nothing of the popup is freed under it.
+// Notes every message box that shows, however briefly.
+class DialogSpy : public QObject {
+public:
+    DialogSpy() { qApp->installEventFilter(this); }
+    ~DialogSpy() override { qApp->removeEventFilter(this); }
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::Show && qobject_cast<QMessageBox*>(watched)) seen = true;
+        return false;
+    }
+    bool seen = false;
+};
+
+TEST_F(NoticeTest, NoticePageWithAnAlertLosesTheFocusToItAndUnloadsSafely) {
+    Form10& main = LoadMain();
+    main.Show();
+    DialogSpy spy;
+    int stuckTicks = 0;
+    QTimer watch;
+    watch.setInterval(20);
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+        // A popup that kept its place would leave the dialog open for good: the test fails instead of hanging.
+        if (QWidget* dialog = QApplication::activeModalWidget(); dialog && ++stuckTicks > 500) dialog->close();
+    });
+    watch.start();
+    notice::ShowNoticePopup(Site().Http("/alert-notice.html"));
+    ASSERT_NE(notice::NoticePopup(), nullptr);
+    EXPECT_TRUE(probe::WaitUntil([] { return notice::NoticePopup() == nullptr; }, 20000));
+    EXPECT_TRUE(spy.seen);
+    probe::ProcessEventsFor(300);
+    EXPECT_EQ(QApplication::activeModalWidget(), nullptr) << "the dialog went with the popup";
+    EXPECT_LE(stuckTicks, 500);
 }
 
 TEST_F(NoticeTest, CloseDuringTheSlideInSinksItSlowlyOutOfTheScreen) {

@@ -57,7 +57,8 @@ TEST_F(WorkingSetTrim, AfterEveryCompletedNavigationAndNotBefore) {
 TEST_F(WorkingSetTrim, EntryPageButtonTrimsAtOnceAndAgainWhenThePageHasLoaded) {
     platform::seams::StartTrace();
     main->Command2_Click();
-    EXPECT_EQ(platform::seams::StopTrace(), std::vector<std::string>{"trim"});
+    const std::string navigate = "navigate " + std::to_string(main->WebBrowser1.hWnd()) + " " + Site().Http("/blank.html");
+    EXPECT_EQ(platform::seams::StopTrace(), (std::vector<std::string>{navigate, "trim"}));
     platform::seams::StartTrace();
     ASSERT_TRUE(probe::WaitForLoad(main->WebBrowser1, Site().Http("/blank.html")));
     EXPECT_EQ(Trims(platform::seams::StopTrace()), 1);

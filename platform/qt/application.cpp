@@ -3,15 +3,64 @@
 #include <QApplication>
 #include <QFont>
 #include <QFontDatabase>
+#include <QLibraryInfo>
+#include <QLoggingCategory>
+#include <QTranslator>
+#include <cstdlib>
 
 namespace platform {
 
+namespace {
+
+std::string Env(const char* name) {
+    const char* value = std::getenv(name);
+    return value ? value : "";
+}
+
+// The arguments Qt is started with: the user's and the session's platform choice.
+std::vector<std::string> QtArguments(int argc, char** argv) {
+    std::vector<std::string> args(argv, argv + argc);
+    const std::vector<std::string> given(args.begin() + (args.empty() ? 0 : 1), args.end());
+    const std::string platform = DefaultPlatform(
+        {Env("QT_QPA_PLATFORM"), Env("WAYLAND_DISPLAY"), Env("XDG_SESSION_TYPE"), Env("DISPLAY")}, given);
+    if (!platform.empty()) args.insert(args.end(), {"-platform", platform});
+    return args;
+}
+
+// The browser's own pages (a page that cannot be reached, say) in Chinese, whatever the system's locale. The
+// browser takes its language only from this variable; flags the user set there come after and win.
+void UseChineseBrowserPages() {
+    const std::string given = Env("QTWEBENGINE_CHROMIUM_FLAGS");
+    qputenv("QTWEBENGINE_CHROMIUM_FLAGS", QByteArray::fromStdString("--lang=zh-CN" + (given.empty() ? "" : " " + given)));
+}
+
+}  // namespace
+
 struct Application::Impl {
-    Impl(int& argc, char** argv) : app(argc, argv) {}
-    QApplication app;
+    Impl(int argc, char** argv) : args(QtArguments(argc, argv)) {
+        for (std::string& arg : args) pointers.push_back(arg.data());
+        pointers.push_back(nullptr);
+        count = static_cast<int>(args.size());
+        app = std::make_unique<QApplication>(count, pointers.data());
+    }
+    // QApplication keeps the count and the vector it was given for its whole life.
+    std::vector<std::string> args;
+    std::vector<char*> pointers;
+    int count = 0;
+    std::unique_ptr<QApplication> app;
+    QTranslator qtTexts;
+    QTranslator browserTexts;
 };
 
 namespace {
+
+// The browser's own prompts (a page's alert, its context menu) and their standard buttons in Chinese, as the
+// program and the site speak it. Missing translations leave Qt's English.
+void LoadChineseTranslations(QTranslator& qtTexts, QTranslator& browserTexts) {
+    const QString dir = QLibraryInfo::path(QLibraryInfo::TranslationsPath);
+    if (qtTexts.load(QStringLiteral("qtbase_zh_CN"), dir)) QCoreApplication::installTranslator(&qtTexts);
+    if (browserTexts.load(QStringLiteral("qtwebengine_zh_CN"), dir)) QCoreApplication::installTranslator(&browserTexts);
+}
 
 // The forms ask for "宋体"; where it is missing, Chinese text must still show in a CJK face, not as boxes.
 void SubstituteChineseFonts() {
@@ -28,6 +77,12 @@ void SubstituteChineseFonts() {
 }  // namespace
 
 Application::Application(int& argc, char** argv, const std::string& programName) {
+    // Qt WebEngine describes its graphics set-up on every start; a terminal shows only what went wrong.
+    // QT_LOGGING_RULES still overrides this.
+    QLoggingCategory::setFilterRules(QStringLiteral("qt.webenginecontext.debug=false\n"
+                                                    "qt.webenginecontext.info=false\n"
+                                                    "js=false"));
+    UseChineseBrowserPages();
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     QCoreApplication::setOrganizationName(QString::fromStdString(programName));
     QCoreApplication::setApplicationName(QString::fromStdString(programName));
@@ -35,8 +90,19 @@ Application::Application(int& argc, char** argv, const std::string& programName)
     // Forms end the program through the message loop; hiding the last visible one must not.
     QApplication::setQuitOnLastWindowClosed(false);
     SubstituteChineseFonts();
+    LoadChineseTranslations(d_->qtTexts, d_->browserTexts);
 }
 
 Application::~Application() = default;
+
+std::string DefaultPlatform(const SessionEnvironment& session, const std::vector<std::string>& args) {
+    for (const std::string& arg : args)
+        if (arg == "-platform" || arg == "--platform") return {};
+    if (!session.qpaPlatform.empty()) return {};
+    const bool wayland = !session.waylandDisplay.empty() || session.sessionType == "wayland";
+    // Without DISPLAY there is no XWayland to go through, and Qt's own choice is the only one that can work.
+    if (wayland && !session.display.empty()) return "xcb";
+    return {};
+}
 
 }  // namespace platform

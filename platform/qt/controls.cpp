@@ -194,7 +194,9 @@ CommandButton::CommandButton(Form& form, const Twips& where, const std::string& 
                   return button;
               })) {
     QObject::connect(As<QPushButton>(*this), &QPushButton::clicked, As<QPushButton>(*this), [this] {
-        if (Click) Click();
+        RaiseFor(form_, [this] {
+            if (Click) Click();
+        });
     });
 }
 
@@ -226,7 +228,9 @@ Label::Label(Form& form, const Twips& where, const std::string& caption, Contain
                   return label;
               })) {
     static_cast<LabelWidget*>(As<QLabel>(*this))->clicked = [this] {
-        if (Click) Click();
+        RaiseFor(form_, [this] {
+            if (Click) Click();
+        });
     };
 }
 
@@ -307,7 +311,7 @@ ComboBox::ComboBox(Form& form, const Twips& where, Container* in)
     auto* combo = static_cast<ComboWidget*>(As<QComboBox>(*this));
     // The user chose an entry from the list, by the mouse or the arrow keys; SetListIndex raises its own Click.
     QObject::connect(combo, &QComboBox::activated, combo, [this, combo](int index) {
-        if (!combo->quiet && !combo->editing && index >= 0 && Click) Click();
+        if (!combo->quiet && !combo->editing && index >= 0 && Click) RaiseFor(form_, [this] { Click(); });
     });
 }
 
@@ -350,7 +354,7 @@ void ComboBox::SetListIndex(int index) {
     QComboBox* combo = As<QComboBox>(*this);
     if (index < -1 || index >= combo->count() || index == combo->currentIndex()) return;
     combo->setCurrentIndex(index);
-    if (index >= 0 && !static_cast<ComboWidget*>(combo)->quiet && Click) Click();
+    if (index >= 0 && !static_cast<ComboWidget*>(combo)->quiet && Click) RaiseFor(form_, [this] { Click(); });
 }
 
 std::string ComboBox::Text() const { return As<QComboBox>(*this)->currentText().toUtf8().toStdString(); }

@@ -270,11 +270,10 @@ void Form::Show(bool modal) {
     w->raise();
     w->activateWindow();
     if (!modal) return;
+    FormHold hold(*this);  // the loop is the form's own: the form outlives it, unloaded or not
     QEventLoop loop;
-    std::shared_ptr<bool> alive = h.alive;
     h.modalLoops.push_back(&loop);
     if (w->isVisible() && h.loaded) loop.exec(QEventLoop::DialogExec);
-    if (!*alive) return;
     auto& loops = h.modalLoops;
     loops.erase(std::remove(loops.begin(), loops.end(), &loop), loops.end());
 }
@@ -352,6 +351,7 @@ HICON Form::Icon() const { return FormAccess::Host(const_cast<Form&>(*this)).opt
 bool Form::IsLoaded() const { return FormAccess::Host(const_cast<Form&>(*this)).loaded; }
 
 void Form::PopupMenu(Menu& menu) {
+    FormHold hold(*this);  // the menu's loop may choose an item that unloads the form
     if (QMenu* popup = MenuWidget(menu)) popup->exec(QCursor::pos());
 }
 

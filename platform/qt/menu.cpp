@@ -48,9 +48,7 @@ Menu::Menu(Menu& parent, const std::string& caption) : d_(std::make_unique<Impl>
         d_->action = popup->addSeparator();
     } else {
         d_->action = popup->addAction(QString::fromUtf8(caption));
-        QObject::connect(d_->action, &QAction::triggered, d_->action, [this] {
-            if (Click) Click();
-        });
+        QObject::connect(d_->action, &QAction::triggered, d_->action, [this] { RaiseChoice(*this); });
     }
     parent.d_->items.push_back(this);
 }
@@ -67,6 +65,12 @@ Menu::~Menu() {
 
 std::string Menu::Caption() const { return d_->caption; }
 std::vector<Menu*> Menu::Items() const { return d_->items; }
+
+void RaiseChoice(Menu& item) {
+    RaiseFor(*item.Internals().form, [&] {
+        if (item.Click) item.Click();
+    });
+}
 
 QMenu* MenuWidget(Menu& menu) { return menu.Internals().popup; }
 

@@ -32,9 +32,7 @@ Timer::Timer(Form& form, int intervalMs, bool enabled) : d_(std::make_unique<Imp
     d_->interval = intervalMs;
     d_->enabled = enabled;
     FormAccess::Host(form).timers.push_back(&d_->timer);
-    QObject::connect(&d_->timer, &QTimer::timeout, [this] {
-        if (d_->FormRuns() && OnTimer) OnTimer();
-    });
+    QObject::connect(&d_->timer, &QTimer::timeout, [this] { RaiseTick(*this); });
     d_->Apply();
 }
 
@@ -59,6 +57,14 @@ void Timer::SetEnabled(bool enabled) {
     if (enabled == d_->enabled) return;
     d_->enabled = enabled;
     d_->Apply();
+}
+
+void RaiseTick(Timer& timer) {
+    Timer::Impl& d = timer.Internals();
+    if (!*d.formAlive) return;
+    RaiseFor(*d.form, [&] {
+        if (timer.OnTimer) timer.OnTimer();
+    });
 }
 
 }  // namespace platform

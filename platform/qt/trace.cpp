@@ -8,7 +8,13 @@ TraceRecording& CurrentTrace() {
 }
 
 void TraceLine(const std::string& line) {
-    if (CurrentTrace().on) CurrentTrace().lines.push_back(line);
+    TraceRecording& trace = CurrentTrace();
+    if (!trace.on) return;
+    trace.lines.push_back(line);
+    if (trace.observer) {
+        const auto observer = trace.observer;  // it may replace itself
+        observer(line);
+    }
 }
 
 }  // namespace platform

@@ -1,5 +1,6 @@
 // Layer-internal: the recording that the layer appends to while a test has one running.
 #pragma once
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -8,11 +9,12 @@ namespace platform {
 struct TraceRecording {
     bool on = false;
     std::vector<std::string> lines;
+    std::function<void(const std::string&)> observer;  // a test's, called with each line
 };
 TraceRecording& CurrentTrace();
 
-// SendKeys, DoEvents, Sleep, PostMessageA, SendNotifyMessageA, SetFocus and the working-set trim append a line
-// each while on.
+// SendKeys, DoEvents, Sleep, PostMessageA, SendNotifyMessageA, SetFocus, the working-set trim and Navigate append
+// a line each while on.
 inline bool Tracing() { return CurrentTrace().on; }
 void TraceLine(const std::string& line);
 

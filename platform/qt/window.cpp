@@ -9,7 +9,10 @@
 #include <algorithm>
 #include <cstring>
 #include <map>
+#include <optional>
 
+#include "form_host.h"
+#include "platform/forms.h"
 #include "handle_table.h"
 #include "trace.h"
 
@@ -98,7 +101,11 @@ BOOL PostMessageA(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
 
 LRESULT SendMessageA(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     WNDPROC proc = WindowProcOf(hwnd);
-    return proc ? proc(hwnd, msg, wParam, lParam) : 0;
+    if (!proc) return 0;
+    // A form's procedures are its handlers: the form stays while they run, whatever they unload.
+    std::optional<FormHold> hold;
+    if (Form* form = FormFromHandle(hwnd)) hold.emplace(*form);
+    return proc(hwnd, msg, wParam, lParam);
 }
 
 BOOL SendNotifyMessageA(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {

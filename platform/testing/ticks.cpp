@@ -1,13 +1,12 @@
 #include "platform/testing/ticks.h"
 
+#include "form_host.h"
+
 namespace platform::seams {
 
-void Tick(Timer& timer) {
-    if (timer.OnTimer) timer.OnTimer();
-}
+// As the real tick and choice: under a hold of the form, nothing for an unloaded one.
+void Tick(Timer& timer) { RaiseTick(timer); }
 
-void Choose(Menu& item) {
-    if (item.Click) item.Click();
-}
+void Choose(Menu& item) { RaiseChoice(item); }
 
 }  // namespace platform::seams

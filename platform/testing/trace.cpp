@@ -14,4 +14,8 @@ std::vector<std::string> StopTrace() {
     return std::move(CurrentTrace().lines);
 }
 
+void SetTraceObserver(std::function<void(const std::string& line)> observer) {
+    CurrentTrace().observer = std::move(observer);
+}
+
 }  // namespace platform::seams

@@ -77,6 +77,7 @@ struct Site::Impl {
     QSslServer https;
     std::string flagBody = "0";
     std::vector<std::string> requests;
+    std::vector<QByteArray> heads;  // each request's line and headers, in the order of requests
 
     Impl() {
         QSslConfiguration tls = QSslConfiguration::defaultConfiguration();
@@ -117,7 +118,7 @@ struct Site::Impl {
                 return;
             }
             *handled = true;
-            Reply(socket, Handle(buffer->left(buffer->indexOf("\r\n"))));
+            Reply(socket, Handle(buffer->left(end)));
         };
         QObject::connect(socket, &QIODevice::readyRead, socket, onData);
         if (socket->bytesAvailable() > 0) onData();
@@ -134,12 +135,14 @@ struct Site::Impl {
             send();
     }
 
-    // requestLine is "GET /path?query HTTP/1.1".
-    Response Handle(const QByteArray& requestLine) {
+    // head is the request line, "GET /path?query HTTP/1.1", and the headers.
+    Response Handle(const QByteArray& head) {
+        const QByteArray requestLine = head.left(head.indexOf("\r\n") < 0 ? head.size() : head.indexOf("\r\n"));
         const QList<QByteArray> parts = requestLine.split(' ');
         if (parts.size() != 3 || !parts[2].startsWith("HTTP/")) return {400, "text/plain", "bad request", {}, 0};
         const QByteArray& target = parts[1];
         requests.push_back(target.toStdString());
+        heads.push_back(head);
         if (parts[0] != "GET") return {405, "text/plain", "only GET", {}, 0};
 
         const QByteArray path = target.left(target.indexOf('?') < 0 ? target.size() : target.indexOf('?'));
@@ -183,5 +186,18 @@ std::string Site::Https(const std::string& path, const std::string& host) const 
 void Site::SetFlagBody(const std::string& body) { d_->flagBody = body; }
 
 std::vector<std::string> Site::Requests() const { return d_->requests; }
+
+std::string Site::Header(const std::string& target, const std::string& name) const {
+    std::size_t at = d_->requests.size();
+    while (at > 0 && d_->requests[at - 1] != target) --at;
+    if (at == 0) return {};
+    const QList<QByteArray> lines = d_->heads[at - 1].split('\n');
+    for (qsizetype i = 1; i < lines.size(); ++i) {
+        const qsizetype colon = lines[i].indexOf(':');
+        if (colon > 0 && lines[i].left(colon).trimmed().toLower() == QByteArray::fromStdString(name).toLower())
+            return lines[i].mid(colon + 1).trimmed().toStdString();
+    }
+    return {};
+}
 
 }  // namespace fixture

@@ -22,6 +22,9 @@ public:
     void SetFlagBody(const std::string& body);
     // Paths (with query) requested so far, in order.
     std::vector<std::string> Requests() const;
+    // The value of a header (name in any case) in the latest request for target (path with query); empty
+    // when there was no such request or it had no such header.
+    std::string Header(const std::string& target, const std::string& name) const;
 
     struct Impl;
 

@@ -2,6 +2,7 @@
 #pragma once
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace platform {
 
@@ -17,5 +18,18 @@ private:
     struct Impl;
     std::unique_ptr<Impl> d_;
 };
+
+// What the desktop session says about itself, as the environment gives it (empty when unset).
+struct SessionEnvironment {
+    std::string qpaPlatform;     // QT_QPA_PLATFORM
+    std::string waylandDisplay;  // WAYLAND_DISPLAY
+    std::string sessionType;     // XDG_SESSION_TYPE
+    std::string display;         // DISPLAY
+};
+
+// Pure: the window-system platform to ask Qt for when the user named none, or empty to leave Qt's choice.
+// A Wayland session with XWayland gets "xcb": a Wayland client cannot place its windows, and the notice's
+// slide and the size limits rely on positions. args are the program's arguments without its name.
+std::string DefaultPlatform(const SessionEnvironment& session, const std::vector<std::string>& args);
 
 }  // namespace platform

@@ -20,8 +20,10 @@ public:
     void SetEnabled(bool enabled);
     std::function<void()> OnTimer;
 
-private:
     struct Impl;
+    Impl& Internals() { return *d_; }  // layer-internal
+
+private:
     std::unique_ptr<Impl> d_;
 };
 

@@ -2,6 +2,7 @@
 // events, raised on the UI thread from the page's signals.
 #include "platform/browser.h"
 
+#include <QDialog>
 #include <QDir>
 #include <QGuiApplication>
 #include <QOpenGLContext>
@@ -13,10 +14,13 @@
 #include <QWebEngineScript>
 #include <QWebEngineView>
 
+#include <algorithm>
+
 #include "browser/browser_page.h"
 #include "platform/error.h"
 #include "form_host.h"
 #include "handle_table.h"
+#include "trace.h"
 #include "widget_host.h"
 #include "platform/names.h"
 
@@ -48,6 +52,8 @@ std::shared_ptr<QWebEngineProfile> SharedProfile() {
         // Session cookies too, so that a user stays logged in across restarts as far as the site allows.
         profile->setPersistentCookiesPolicy(QWebEngineProfile::ForcePersistentCookies);
     }
+    // The program and the site speak Chinese, whatever the system's locale.
+    profile->setHttpAcceptLanguage(QStringLiteral("zh-CN,zh;q=0.9,en;q=0.8"));
     std::shared_ptr<QWebEngineProfile> owned(profile);
     shared = owned;
     return owned;
@@ -83,23 +89,27 @@ struct WebBrowser::Impl {
     explicit Impl(WebBrowser& control);
     ~Impl();
 
-    // Handlers may do anything, unloading the form included; nothing of this object is touched after one
-    // that ended it.
+    // Handlers may do anything, unloading the form included: the form is held while one runs, and an unloaded
+    // form's control raises nothing more.
     template <class F>
     bool Raise(F&& raise) {
         std::weak_ptr<bool> alive = alive_;
-        try {
-            raise();
-        } catch (...) {
-            // An exception must not unwind through Qt's event dispatch; the control's handlers have no error path.
-        }
-        return !alive.expired();
+        RaiseFor(self.Parent(), [&] {
+            try {
+                raise();
+            } catch (...) {
+                // An exception must not unwind through Qt's event dispatch; the control's handlers have no error path.
+            }
+        });
+        return !alive.expired() && !FormAccess::Host(self.Parent()).unloaded;
     }
 
     // The view and its page exist from the first need of them: the form's first frame for a control that
     // was told where to go, otherwise its first navigation or new window. Discard() gives them up again.
     void CreatePage();
     void Discard();
+    // A page's script dialog runs its own loop: the form is held meanwhile, and its unloading closes the dialog.
+    bool RunDialog(QDialog& dialog);
 
     void OnLoadStarted();
     void OnLoadProgress(int percent);
@@ -184,6 +194,7 @@ void WebBrowser::Impl::CreatePage() {
         });
     });
     page->newWindow = [this] { return OnNewWindow(); };
+    page->runDialog = [this](QDialog& dialog) { return RunDialog(dialog); };
     page->frameLoaded = [this](const QUrl& url) {
         Raise([&] {
             if (self.NavigateComplete2) self.NavigateComplete2(self, Address(url));
@@ -203,6 +214,7 @@ void WebBrowser::Impl::Discard() {
     pageAlive_.reset();
     page->newWindow = nullptr;
     page->frameLoaded = nullptr;
+    page->runDialog = nullptr;
     QObject::disconnect(page, nullptr, view, nullptr);
     QWidget* embedding = self.Host().widget;
     if (embedding) embedding->setFocusProxy(nullptr);
@@ -211,6 +223,18 @@ void WebBrowser::Impl::Discard() {
     view->deleteLater();
     view = nullptr;
     page = nullptr;
+}
+
+bool WebBrowser::Impl::RunDialog(QDialog& dialog) {
+    Form& form = self.Parent();
+    FormHold hold(form);
+    FormHost& host = FormAccess::Host(form);
+    if (host.unloaded) return false;
+    host.dialogs.push_back(&dialog);
+    dialog.exec();
+    auto& dialogs = host.dialogs;
+    dialogs.erase(std::remove(dialogs.begin(), dialogs.end(), &dialog), dialogs.end());
+    return !host.unloaded;
 }
 
 void WebBrowser::Impl::StatusText(const QString& text) {
@@ -280,6 +304,7 @@ void WebBrowser::Navigate(const std::string& url) {
     const QUrl address(QString::fromStdString(url), QUrl::TolerantMode);
     if (url.empty() || !address.isValid() || address.isRelative())
         throw Error(err::InvalidProcedureCall, "Invalid procedure call or argument");
+    if (Tracing()) TraceLine("navigate " + std::to_string(hWnd()) + " " + url);
     if (d_->page) {
         d_->page->load(address);
         return;

@@ -1,6 +1,8 @@
 #include "browser/browser_page.h"
 
 #include <QCryptographicHash>
+#include <QInputDialog>
+#include <QMessageBox>
 #include <QRandomGenerator>
 #include <QSslCertificate>
 #include <QWebEngineScript>
@@ -37,6 +39,11 @@ QString RandomNonce() {
 QString FrameScriptSource(const QString& nonce) {
     return QStringLiteral("(function () { if (window !== window.top) console.log('%1 ' + location.href); })();").arg(nonce);
 }
+
+// The page's view, where its dialogs belong.
+QWidget* ViewOf(QObject* page) { return qobject_cast<QWidget*>(page->parent()); }
+
+QString DialogTitle(const QUrl& origin) { return origin.toDisplayString(QUrl::RemovePath | QUrl::RemoveQuery); }
 
 QString CertificateKey(const QWebEngineCertificateError& error) {
     QString key = NormalHost(error.url().host()) + u':' + QString::number(error.url().port(443));
@@ -166,6 +173,30 @@ void BrowserPage::javaScriptConsoleMessage(JavaScriptConsoleMessageLevel level, 
         return;
     }
     QWebEnginePage::javaScriptConsoleMessage(level, message, line, source);
+}
+
+void BrowserPage::javaScriptAlert(const QUrl& securityOrigin, const QString& message) {
+    QMessageBox box(QMessageBox::NoIcon, DialogTitle(securityOrigin), message, QMessageBox::Ok, ViewOf(this));
+    box.setTextFormat(Qt::PlainText);
+    if (runDialog) runDialog(box);
+}
+
+bool BrowserPage::javaScriptConfirm(const QUrl& securityOrigin, const QString& message) {
+    QMessageBox box(QMessageBox::NoIcon, DialogTitle(securityOrigin), message, QMessageBox::Ok | QMessageBox::Cancel,
+                    ViewOf(this));
+    box.setTextFormat(Qt::PlainText);
+    return runDialog && runDialog(box) && box.clickedButton() == box.button(QMessageBox::Ok);
+}
+
+bool BrowserPage::javaScriptPrompt(const QUrl& securityOrigin, const QString& message, const QString& defaultValue,
+                                   QString* result) {
+    QInputDialog box(ViewOf(this));
+    box.setWindowTitle(DialogTitle(securityOrigin));
+    box.setLabelText(message);
+    box.setTextValue(defaultValue);
+    if (!runDialog || !runDialog(box) || box.result() != QDialog::Accepted) return false;
+    if (result) *result = box.textValue();
+    return true;
 }
 
 }  // namespace platform

@@ -12,8 +12,9 @@
 #include <string>
 #include <vector>
 
-namespace platform {
+class QDialog;
 
+namespace platform {
 class SecurityPrompt;
 class WebBrowser;
 
@@ -35,12 +36,20 @@ public:
     std::function<QWebEnginePage*()> newWindow;
     // A frame below the main frame has loaded a document at this address.
     std::function<void(const QUrl&)> frameLoaded;
+    // Runs a script dialog (alert, confirm, prompt, leaving a page) to its end; false when it was not shown or was
+    // withdrawn with its window, whatever it holds then.
+    std::function<bool(QDialog&)> runDialog;
 
 protected:
     QWebEnginePage* createWindow(WebWindowType type) override;
     bool acceptNavigationRequest(const QUrl& url, NavigationType type, bool isMainFrame) override;
     void javaScriptConsoleMessage(JavaScriptConsoleMessageLevel level, const QString& message, int line,
                                   const QString& source) override;
+    // The script dialogs are the layer's own, so that the window they belong to knows of them.
+    void javaScriptAlert(const QUrl& securityOrigin, const QString& message) override;
+    bool javaScriptConfirm(const QUrl& securityOrigin, const QString& message) override;
+    bool javaScriptPrompt(const QUrl& securityOrigin, const QString& message, const QString& defaultValue,
+                          QString* result) override;
 
 private:
     // Errors waiting for one answer: the same host and certificate, asked about once.

@@ -1,0 +1,23 @@
+// The program's command line, decided before any window exists: run, print the version or the help, or refuse.
+#pragma once
+#include <string>
+#include <vector>
+
+namespace app {
+
+struct CommandLine {
+    enum class Action { Run, PrintAndExit };
+    Action action = Action::Run;
+    std::string output;  // what to print before exiting
+    bool toStderr = false;
+    int exitCode = 0;
+};
+
+// Pure. args are the arguments without the program's name. Besides --version and --help (-h) alone, the
+// arguments taken are Qt's "-platform NAME" and "-session ID", left for Qt; anything else is refused with the
+// use line, code 2.
+CommandLine ParseCommandLine(const std::vector<std::string>& args);
+
+std::string UsageLine();
+
+}  // namespace app

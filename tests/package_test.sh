@@ -1,0 +1,106 @@
+#!/usr/bin/env bash
+# Builds the Debian package the way the README says, in a throw-away directory, and checks it as apt and a
+# software centre would see it: the file's name, the control fields, the files it holds, the menu entry and
+# the AppStream description (both validators), lintian without errors, and the unpacked program answering.
+# usage: package_test.sh <source directory>
+set -euo pipefail
+src="$1"
+work="$(mktemp -d)"
+trap 'rm -rf "$work"' EXIT
+fail() { echo "FAIL: $*" >&2; exit 1; }
+run() {  # run <log name> <command...>: quiet unless it fails
+  "${@:2}" >"$work/$1.log" 2>&1 || { cat "$work/$1.log" >&2; fail "$1"; }
+}
+
+build="$work/build"
+run configure cmake -S "$src" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZANTORO_TESTS=OFF
+run build cmake --build "$build" -j "${ZANTORO_PACKAGE_JOBS:-4}"
+(cd "$build" && run cpack cpack -G DEB)
+
+version="$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$build/CMakeCache.txt")"
+[ -n "$version" ] || fail "no project version in the cache"
+arch="$(dpkg --print-architecture)"
+deb="$build/zantoro_${version}_${arch}.deb"
+[ -f "$deb" ] || fail "no $(basename "$deb"); made: $(cd "$build" && ls ./*.deb 2>/dev/null)"
+
+# Control fields.
+field() { dpkg-deb -f "$deb" "$1"; }
+han() { grep -P >/dev/null '[\x{4e00}-\x{9fff}]'; }
+latin() { grep -P >/dev/null '[A-Za-z]{4,}'; }
+[ "$(field Package)" = zantoro ] || fail "Package is '$(field Package)'"
+[ "$(field Version)" = "$version" ] || fail "Version is '$(field Version)'"
+[ "$(field Architecture)" = "$arch" ] || fail "Architecture is '$(field Architecture)'"
+field Maintainer | grep -P >/dev/null '^.+ <[^@ ]+@[^@ ]+>$' || fail "Maintainer is '$(field Maintainer)'"
+[ -n "$(field Section)" ] || fail "no Section"
+field Homepage | grep -P >/dev/null '^https://' || fail "Homepage is '$(field Homepage)'"
+depends="$(field Depends)"
+# Found by dpkg-shlibdeps: the C library and the browser, with versions, come from the program itself.
+for lib in libc6 libqt6webenginecore6 libqt6webenginewidgets6 libqt6widgets6; do
+  grep -P >/dev/null "(^|, )$lib \\(>= [^)]+\\)" <<<"$depends" || fail "Depends lacks $lib: $depends"
+done
+synopsis="$(field Description | sed -n 1p)"
+long="$(field Description | tail -n +2)"
+han <<<"$synopsis" && latin <<<"$synopsis" || fail "synopsis not in Chinese and English: $synopsis"
+han <<<"$long" && latin <<<"$long" || fail "long description not in Chinese and English"
+dpkg-deb -I "$deb" >"$work/info.txt" || fail "dpkg-deb -I"
+
+# Contents.
+dpkg-deb -c "$deb" | awk '{print $6}' | sed 's|^\./|/|' >"$work/contents"
+want=(/usr/bin/zantoro /usr/share/applications/zantoro.desktop /usr/share/icons/hicolor/scalable/apps/zantoro.svg
+      /usr/share/doc/zantoro/copyright /usr/share/doc/zantoro/changelog.gz /usr/share/man/man1/zantoro.1.gz)
+for size in 16 24 32 48 64 128 256; do want+=("/usr/share/icons/hicolor/${size}x${size}/apps/zantoro.png"); done
+for path in "${want[@]}"; do grep -x >/dev/null "$path" "$work/contents" || fail "package lacks $path"; done
+metainfos="$(grep -c '^/usr/share/metainfo/.*\.metainfo\.xml$' "$work/contents" || true)"
+[ "$metainfos" = 1 ] || fail "package holds $metainfos metainfo files"
+! grep -vP '^/usr(/|$)' "$work/contents" | grep >/dev/null . || fail "files outside /usr: $(grep -vP '^/usr(/|$)' "$work/contents")"
+
+root="$work/root"
+run unpack dpkg -x "$deb" "$root"
+
+# The menu entry: valid without a single hint.
+entry="$root/usr/share/applications/zantoro.desktop"
+desktop-file-validate "$entry" >"$work/desktop.log" 2>&1 || { cat "$work/desktop.log" >&2; fail "desktop-file-validate"; }
+[ ! -s "$work/desktop.log" ] || { cat "$work/desktop.log" >&2; fail "desktop-file-validate complained"; }
+
+# The software centre's description.
+metainfo="$(ls "$root"/usr/share/metainfo/*.metainfo.xml)"
+run appstream appstreamcli validate --no-net "$metainfo"
+xml() {  # xml <path> [attribute]: each match as "lang<TAB>text", or its attribute's value
+  python3 - "$metainfo" "$1" "${2:-}" <<'PY'
+import sys, xml.etree.ElementTree as ET
+root = ET.parse(sys.argv[1]).getroot()
+lang = '{http://www.w3.org/XML/1998/namespace}lang'
+for e in root.findall(sys.argv[2]):
+    if sys.argv[3]: print(e.get(sys.argv[3]) or '')
+    else: print((e.get(lang) or '-') + '\t' + ' '.join(''.join(e.itertext()).split()))
+PY
+}
+[ "$(basename "$metainfo")" = "$(xml id | cut -f2).metainfo.xml" ] || fail "metainfo file is not named by its id"
+xml name | grep -P >/dev/null '^-\t\S' || fail "no English name"
+xml name | grep -P '^zh_CN\t' | han || fail "no Chinese name"
+xml summary | grep -P >/dev/null '^-\t\S' || fail "no English summary"
+xml summary | grep -P '^zh_CN\t' | han || fail "no Chinese summary"
+xml description/p | grep -P '^zh_CN\t' | han || fail "no Chinese description"
+xml description/p | grep -P >/dev/null '^-\t.{40}' || fail "no English description"
+launchable="$(xml "launchable[@type='desktop-id']" | cut -f2)"
+[ "$launchable" = zantoro.desktop ] && [ -f "$root/usr/share/applications/$launchable" ] ||
+  fail "launchable '$launchable' is not the packaged desktop entry"
+xml "content_rating[@type='oars-1.1']" | grep >/dev/null . || fail "no content rating"
+image="$(xml "screenshots/screenshot[@type='default']/image" | cut -f2)"
+case "$image" in https://*/docs/main-window.png) ;; *) fail "screenshot is '$image'" ;; esac
+grep >/dev/null '(docs/main-window.png)' "$src/README.md" && [ -f "$src/docs/main-window.png" ] ||
+  fail "the screenshot is not the README's picture"
+release="$(xml "releases/release[1]" version)"
+[ "$release" = "$version" ] || fail "latest AppStream release is $release, the package $version"
+changelog="$(zcat "$root/usr/share/doc/zantoro/changelog.gz" | sed -n 1p)"
+[[ "$changelog" == "zantoro ($version) "* ]] || fail "changelog starts '$changelog'"
+
+# lintian: no error. Warnings and notes are listed for whoever reads the log.
+lintian --info "$deb" >"$work/lintian.log" 2>&1 || true
+if grep >/dev/null '^E: ' "$work/lintian.log"; then cat "$work/lintian.log" >&2; fail "lintian errors"; fi
+grep -E '^[WI]: ' "$work/lintian.log" || true
+
+# The unpacked program answers.
+got="$("$root/usr/bin/zantoro" --version)" || fail "the packaged program's --version failed"
+[ "$got" = "Zantoro $version" ] || fail "--version printed '$got'"
+echo "$(basename "$deb"): $(wc -l <"$work/contents") entries, validators and lintian clean"
