@@ -218,7 +218,10 @@ void Form10::Command31_Click() {
     if (!error.empty()) platform::MsgBox(error);
 }
 
-void Form10::Command32_Click() { automation::QueryFill(PageWindow, WebBrowser1); }
+void Form10::Command32_Click() {
+    const std::string message = automation::QueryFill(PageWindow, WebBrowser1);
+    if (!message.empty()) platform::MsgBox(message);
+}
 
 namespace {
 void StopWatchers(const automation::WatcherOutcome& outcome, platform::Timer& timer1, platform::Timer& timer2) {

@@ -14,8 +14,8 @@ struct LoginFillResult {
     enum class Outcome { Typed, NeedsAccount, Failed, Stopped } outcome;
     std::string error;  // description, for Failed
 };
-// Types the saved account into the login form. Needs the page browser to show a page of the site's hosts,
-// before it starts and again before the password, so that the password goes nowhere else.
+// Types the saved account into the login form: a look at the page aims a click at each field, and the keys
+// follow once the focus is checked; the password goes only into a password field of the site's own page.
 LoginFillResult LoginFill(platform::HWND pageWindow, const platform::WebBrowser& pageBrowser,
                           const std::vector<std::string>& siteHosts);
 

@@ -3,6 +3,7 @@
 #include "account/account_values.h"
 #include "automation/page_click.h"
 #include "automation/module11.h"
+#include "automation/station_fill.h"
 #include "platform/form.h"
 #include "platform/events.h"
 #include "platform/process.h"
@@ -55,16 +56,24 @@ void FillQueryFixed(platform::WebBrowser& pageBrowser) {
     Send("{Enter}");
 }
 
-void QueryFill(platform::HWND pageWindow, platform::WebBrowser& pageBrowser) {
+std::string QueryFill(platform::HWND pageWindow, platform::WebBrowser& pageBrowser) {
+    std::string message;
     try {
-        if (account::Values().QueryMode == 1)
-            FillQueryStations(pageWindow);
-        else
+        const account::AccountValues& values = account::Values();
+        if (values.QueryMode == 1) {
+            const StationFillResult aimed = AimedStationFill(pageWindow, pageBrowser, values.FromStation, values.ToStation);
+            if (aimed.outcome == StationFillResult::Outcome::Failed) return aimed.error;
+            if (aimed.outcome == StationFillResult::Outcome::Stopped) return {};
+            if (aimed.outcome == StationFillResult::Outcome::NoTarget) FillQueryStations(pageWindow);
+            message = NotFoundMessage(aimed.notFound);
+        } else {
             FillQueryFixed(pageBrowser);
+        }
         platform::TrimWorkingSet();
     } catch (...) {
-        // The query fill fails silently; keys already sent are still delivered.
+        // The fixed scripts fail silently; keys already sent are still delivered.
     }
+    return message;
 }
 
 }  // namespace automation

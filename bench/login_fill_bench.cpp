@@ -1,12 +1,16 @@
 // The login fill against the bare keystroke delivery: the time from the press of "填写登陆(&Z)" (Command31_Click on
-// the main window) until the password has landed in the login page's field, and the time to type the same user
-// name, a Tab and the same password with SendKeys alone into the page, its user-name field focused beforehand.
-// Both read the field with runJavaScript until it holds the password. Runs alternate, each on a freshly loaded
-// copy of the test fixture's login page served on 127.0.0.1.
+// the main window) until both login fields are confirmed (the handler returns once its own read-back found the
+// user name and the password's length in them; the bench then sees the password there too), and the time to type
+// the same user name, a Tab and the same password with SendKeys alone into the page, its user-name field focused
+// beforehand, until the bench reads the password in its field. Runs alternate, each on a freshly loaded copy of
+// the test fixture's reconstruction of the site's login page, served on 127.0.0.1 and shown 1911 pixels wide.
 // Usage: login_fill_bench [runs]   (at least 5, default 7)
 // Prints one line:
-// "login_fill runs=N user_chars=U password_chars=P fill_ms=X fill_min=A fill_max=B handler_ms=H raw_ms=Y raw_min=C raw_max=D"
-// (medians in milliseconds; handler_ms is how long Command31_Click itself took, its two yields included).
+// "login_fill runs=N user_chars=U password_chars=P fill_ms=X fill_min=A fill_max=B handler_ms=H raw_ms=Y raw_min=C raw_max=D
+//  raw_keys_ms=K"
+// (medians in milliseconds; handler_ms is how long Command31_Click itself took: its looks, clicks, keys and
+// read-back; fill_ms ends when the bench has also read the password in the field; raw_keys_ms is the delivery
+// alone of every key action the fill sends, its erase keys and Tabs included).
 #include <QCoreApplication>
 #include <QDir>
 #include <QEventLoop>
@@ -36,6 +40,7 @@
 #include "platform/send_keys.h"
 #include "platform/testing/browser.h"
 #include "platform/testing/message_boxes.h"
+#include "platform/window.h"
 #include "tests/support/fixture_site.h"
 
 namespace {
@@ -74,6 +79,9 @@ std::optional<std::string> Eval(platform::WebBrowser& browser, const char* js) {
     return *result;
 }
 
+// Past the page's own focus move to its login box, half a second after load: the fill would wait for it.
+constexpr int kSettleMs = 700;
+
 bool Load(platform::WebBrowser& browser, const std::string& url) {
     QWebEnginePage* page = platform::seams::PageOf(browser);
     bool loaded = false;
@@ -81,8 +89,7 @@ bool Load(platform::WebBrowser& browser, const std::string& url) {
     browser.Navigate(url);
     const bool done = Until([&] { return loaded; }, 15000);
     QObject::disconnect(connection);
-    // A click that follows a load too closely can be lost: let the page draw and settle first.
-    Settle(500);
+    Settle(kSettleMs);
     return done;
 }
 
@@ -90,7 +97,7 @@ bool Load(platform::WebBrowser& browser, const std::string& url) {
 std::optional<Clock::time_point> PasswordLanded(platform::WebBrowser& browser) {
     const auto end = Clock::now() + std::chrono::seconds(10);
     while (Clock::now() < end) {
-        const std::optional<std::string> value = Eval(browser, "document.getElementById('password').value");
+        const std::optional<std::string> value = Eval(browser, "document.getElementById('J-password').value");
         if (!value) return std::nullopt;
         if (*value == kPassword) return Clock::now();
     }
@@ -122,6 +129,9 @@ int main(int argc, char** argv) {
     setenv("ZANTORO_DRIVE_C", (root + "/drive_c").constData(), 1);
     if (geteuid() == 0) setenv("QTWEBENGINE_DISABLE_SANDBOX", "1", 0);
 
+    // A screen as wide as the user's, so that the maximised window shows the page as the site lays it out.
+    if (qEnvironmentVariable("QT_QPA_PLATFORM", "offscreen") == "offscreen")
+        qputenv("QT_QPA_PLATFORM", "offscreen:configfile=" ZANTORO_SOURCE_DIR "/tests/fixtures/screen-1920.json");
     platform::Application application(argc, argv, app::kProgramName);
     fixture::Site site;
     // The program's fixed settings are read at first use: point them at the fixture site first.
@@ -144,27 +154,28 @@ int main(int argc, char** argv) {
     window.PageWindow = window.GetBrowserWindow(window.hWnd());
     if (!window.PageWindow) return Fail("no page window");
     platform::WebBrowser& browser = window.WebBrowser1;
-    const std::string login = site.Http("/login.html");
+    const std::string login = site.Http("/site-login.html");
 
-    std::vector<double> fill, handler, raw;
+    std::vector<double> fill, handler, raw, rawAll;
     for (int run = 0; run < runs; ++run) {
         // The program's login fill, pressed as the user does: the button holds the focus.
         if (!Load(browser, login)) return Fail("login page did not load");
+        platform::SetForegroundWindow(window.hWnd());
         window.Command31.SetFocus();
         const auto pressed = Clock::now();
         window.Command31_Click();
         const auto returned = Clock::now();
         const std::optional<Clock::time_point> filled = PasswordLanded(browser);
         if (!filled || !boxes.empty()) return Fail(boxes.empty() ? "the fill's password never landed" : boxes[0].c_str());
-        if (Eval(browser, "document.getElementById('username').value") != kUser) return Fail("the fill's user name is wrong");
+        if (Eval(browser, "document.getElementById('J-userName').value") != kUser) return Fail("the fill's user name is wrong");
         fill.push_back(Ms(*filled - pressed));
         handler.push_back(Ms(returned - pressed));
 
         // The same texts through the keystroke delivery alone, into the focused user-name field.
         if (!Load(browser, login)) return Fail("login page did not load");
         browser.SetFocus();
-        Eval(browser, "document.getElementById('username').focus()");
-        if (!Until([&] { return Eval(browser, "document.activeElement.id") == "username"; }, 5000))
+        Eval(browser, "document.getElementById('J-userName').focus()");
+        if (!Until([&] { return Eval(browser, "document.activeElement.id") == "J-userName"; }, 5000))
             return Fail("the user-name field does not take the focus");
         const auto sent = Clock::now();
         platform::SendKeys(kUser, platform::KeyText::Literal);
@@ -173,14 +184,32 @@ int main(int argc, char** argv) {
         const std::optional<Clock::time_point> typed = PasswordLanded(browser);
         if (!typed) return Fail("the typed password never landed");
         raw.push_back(Ms(*typed - sent));
+
+        // The fill's own key actions, erase keys and Tabs included, through the delivery alone.
+        if (!Load(browser, login)) return Fail("login page did not load");
+        browser.SetFocus();
+        Eval(browser, "document.getElementById('J-userName').focus()");
+        if (!Until([&] { return Eval(browser, "document.activeElement.id") == "J-userName"; }, 5000))
+            return Fail("the user-name field does not take the focus");
+        const std::string userCount = std::to_string(std::string(kUser).size());
+        const std::string passwordCount = std::to_string(std::string(kPassword).size());
+        const auto sentAll = Clock::now();
+        platform::SendKeys("{RIGHT " + userCount + "}{BACKSPACE " + userCount + "}");
+        platform::SendKeys(kUser, platform::KeyText::Literal);
+        platform::SendKeys("{Tab}{RIGHT " + passwordCount + "}{BACKSPACE " + passwordCount + "}");
+        platform::SendKeys(kPassword, platform::KeyText::Literal);
+        platform::SendKeys("{Tab}");
+        const std::optional<Clock::time_point> typedAll = PasswordLanded(browser);
+        if (!typedAll) return Fail("the typed password never landed");
+        rawAll.push_back(Ms(*typedAll - sentAll));
     }
 
     std::printf(
         "login_fill runs=%d user_chars=%zu password_chars=%zu fill_ms=%.1f fill_min=%.1f fill_max=%.1f handler_ms=%.1f "
-        "raw_ms=%.1f raw_min=%.1f raw_max=%.1f\n",
+        "raw_ms=%.1f raw_min=%.1f raw_max=%.1f raw_keys_ms=%.1f\n",
         runs, std::string(kUser).size(), std::string(kPassword).size(), Median(fill),
         *std::min_element(fill.begin(), fill.end()), *std::max_element(fill.begin(), fill.end()), Median(handler),
-        Median(raw), *std::min_element(raw.begin(), raw.end()), *std::max_element(raw.begin(), raw.end()));
+        Median(raw), *std::min_element(raw.begin(), raw.end()), *std::max_element(raw.begin(), raw.end()), Median(rawAll));
     std::fflush(stdout);
     window.ExitRequested = true;
     for (platform::Form* form : platform::Forms()) platform::Unload(*form);

@@ -363,6 +363,7 @@ def main():
     if os.geteuid() == 0:
         login_env["QTWEBENGINE_DISABLE_SANDBOX"] = "1"
     login = run_tool([os.path.join(args.build, "bench", "login_fill_bench"), str(max(7, args.runs))], env=login_env)
+    stations = run_tool([os.path.join(args.build, "bench", "station_fill_bench"), str(max(7, args.runs))], env=login_env)
 
     site = Site()
     threading.Thread(target=site.serve_forever, daemon=True).start()
@@ -484,10 +485,20 @@ def main():
                      else "n/a (not built)", "-", ""))
     raw_ms, fill_ms = field(login, "raw_ms"), field(login, "fill_ms")
     if raw_ms is not None and fill_ms is not None:
-        rows.append(("login fill, click to password landed (ms)", fmt(raw_ms, 1) + " raw", fmt(fill_ms, 1),
+        rows.append(("login fill, press to both fields confirmed (ms)", fmt(raw_ms, 1) + " raw", fmt(fill_ms, 1),
                      "%.2f" % (fill_ms / raw_ms) if raw_ms else "-", "<= 2"))
+        raw_keys_ms = field(login, "raw_keys_ms")
+        if raw_keys_ms:
+            rows.append(("  against the fill's own keys, erase keys included (ms)", fmt(raw_keys_ms, 1) + " raw",
+                         fmt(fill_ms, 1), "%.2f" % (fill_ms / raw_keys_ms), "-"))
     else:
         rows.append(("login fill (ms)", "-", "n/a (login_fill_bench failed)", "-", "<= 2"))
+    station_ms, station_max = field(stations, "median_ms"), field(stations, "max_ms")
+    if station_ms is not None:
+        rows.append(("station fill, press to both confirmed, %s stations (ms)" % fmt(field(stations, "stations")),
+                     "-", "%s (max %s)" % (fmt(station_ms, 1), fmt(station_max, 1)), "-", "< 1000"))
+    else:
+        rows.append(("station fill (ms)", "-", "n/a (station_fill_bench failed)", "-", "< 1000"))
     ns = field(station, "ns_per_name")
     names = field(station, "names")
     rows.append(("GetStationCode, per name (ns)" + (", %d names" % names if names else ""), "-",

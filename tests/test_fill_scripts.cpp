@@ -46,7 +46,8 @@ account::Form1* OpenSettingsDialog() {
 Lines PostsAndKeys(const Lines& trace) {
     Lines result;
     std::copy_if(trace.begin(), trace.end(), std::back_inserter(result), [](const std::string& line) {
-        return line.rfind("post ", 0) == 0 || line.rfind("keys ", 0) == 0 || line.rfind("text ", 0) == 0;
+        return line.rfind("post ", 0) == 0 || line.rfind("keys ", 0) == 0 || line.rfind("text ", 0) == 0 ||
+               line.rfind("secret ", 0) == 0;
     });
     return result;
 }
@@ -117,8 +118,7 @@ protected:
     bool dialogModal = false;
 };
 
-TEST_F(FillScripts, LoginFillSendsTheTextsAndYieldsInOrder) {
-    Open(Site().Http("/blank.html"));
+TEST_F(FillScripts, LoginFillSendsTheTextsInOrderOnAPageShapedForTheClickAndTheTabs) {
     const struct {
         const char* user;
         const char* password;
@@ -131,9 +131,12 @@ TEST_F(FillScripts, LoginFillSendsTheTextsAndYieldsInOrder) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.user);
+        // The login form in a frame of the page's own origin: the look finds no field, the old route runs.
+        Open(Site().Http("/framed-login.html"));
         account::Values().UserName = c.user;
         account::Values().UserPassword = c.password;
         const Lines trace = Record(&Form10::Command31_Click);
+        // The password shows in the recording by its length alone.
         const Lines expected = {Post(513, 1),
                                 Post(514, 0),
                                 "keys {Tab}",
@@ -141,17 +144,15 @@ TEST_F(FillScripts, LoginFillSendsTheTextsAndYieldsInOrder) {
                                 std::string("keys {RIGHT ") + c.nameCount + "}",
                                 std::string("keys {BACKSPACE ") + c.nameCount + "}",
                                 std::string("text ") + c.user,
-                                "yield",
                                 "keys {Tab}",
                                 std::string("keys {RIGHT ") + c.passwordCount + "}",
                                 std::string("keys {BACKSPACE ") + c.passwordCount + "}",
-                                std::string("text ") + c.password,
-                                "yield",
+                                std::string("secret ") + c.passwordCount,
                                 "keys {Tab}"};
-        EXPECT_EQ(trace, expected);
+        EXPECT_EQ(PostsAndKeys(trace), expected);
         EXPECT_FALSE(dialogOpened);
+        EXPECT_TRUE(boxes.empty()) << boxes.front().prompt;
     }
-    EXPECT_TRUE(boxes.empty());
 }
 
 TEST_F(FillScripts, EmptyOrAllSpaceAccountOpensTheSettingsDialogAndTypesNothing) {
@@ -188,13 +189,14 @@ TEST_F(FillScripts, OverlongValueStopsWithTheOverflowMessageBeforeAnythingIsPost
         EXPECT_EQ(boxes[0].title, platform::AppTitle());
         EXPECT_FALSE(dialogOpened);  // the counts come before the emptiness test, so all spaces overflow too
     }
-    // 32,767 characters still count.
+    // 32,767 characters still count: the fill goes on to the page (which holds no login form).
     boxes.clear();
     account::Values().UserName = "someone";
     account::Values().UserPassword = std::string(32767, 'x');
     const Lines trace = Record(&Form10::Command31_Click);
-    EXPECT_TRUE(boxes.empty());
-    EXPECT_NE(std::find(trace.begin(), trace.end(), "keys {RIGHT 32767}"), trace.end());
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_NE(boxes[0].prompt, "Overflow");
+    EXPECT_EQ(PostsAndKeys(trace).front(), Post(513, 1));
 }
 
 TEST_F(FillScripts, LoginFillTypesNothingWhenThePageIsNotOnTheSite) {
@@ -216,11 +218,11 @@ TEST_F(FillScripts, LoginFillTypesNothingWhenThePageIsNotOnTheSite) {
     EXPECT_EQ(Eval("document.getElementById('username').value + '|' + document.getElementById('password').value"), "|");
 }
 
-TEST_F(FillScripts, LoginFillStopsBeforeThePasswordWhenThePageLeftTheSiteDuringTheYield) {
+TEST_F(FillScripts, LoginFillStopsWhenThePageLeftTheSiteWhileItWaited) {
     Open(Site().Http("/login.html"));
     account::Values().UserName = "someone";
     account::Values().UserPassword = "secret";
-    // The page goes to another host while the fill yields after the user name.
+    // The page goes to another host while the fill waits for its first look.
     const std::string elsewhere = Site().Http("/login.html", "localhost");
     bool left = false;
     QTimer::singleShot(0, [&] {
@@ -232,14 +234,13 @@ TEST_F(FillScripts, LoginFillStopsBeforeThePasswordWhenThePageLeftTheSiteDuringT
     probe::ProcessEventsFor(200);
     const Lines trace = PostsAndKeys(platform::seams::StopTrace());
     ASSERT_TRUE(left);
-    ASSERT_FALSE(trace.empty());
-    EXPECT_EQ(trace.back(), "text someone");
-    EXPECT_EQ(std::count(trace.begin(), trace.end(), "text secret"), 0);
+    EXPECT_EQ(std::count_if(trace.begin(), trace.end(), [](const std::string& l) { return l.rfind("secret", 0) == 0; }), 0);
     ASSERT_EQ(boxes.size(), 1u);
     EXPECT_NE(boxes[0].prompt.find("售票网站"), std::string::npos) << boxes[0].prompt;
     EXPECT_EQ(Eval("document.getElementById('password').value"), "");
 }
 
+// On a page without the station boxes, after one look for them, the fixed route runs.
 TEST_F(FillScripts, StationScriptClicksTabsAndTypesBothCodesWithoutYielding) {
     Settle();
     const struct {
@@ -257,7 +258,7 @@ TEST_F(FillScripts, StationScriptClicksTabsAndTypesBothCodesWithoutYielding) {
         account::Values().QueryMode = 1;
         account::Values().FromStation = c.from;
         account::Values().ToStation = c.to;
-        Lines expected = {Post(513, 1), Post(514, 0), "keys {Tab}", "keys {Tab}"};
+        Lines expected = {"look element #fromStationText", Post(513, 1), Post(514, 0), "keys {Tab}", "keys {Tab}"};
         expected.insert(expected.end(), c.between.begin(), c.between.end());
         EXPECT_EQ(Record(&Form10::Command32_Click), expected);
     }
@@ -310,11 +311,13 @@ TEST_F(FillScripts, AFillWhoseWindowUnloadsDuringItsYieldStopsThere) {
         const char* fill;
         std::function<void(Form10&)> press;
         std::int16_t queryMode;
+        const char* exitAfter;  // the window unloads at the first yield after this line
         Lines sent;  // keys and yields, the yield being the last
     } cases[] = {
-        {"login", [](Form10& f) { Press(f.Command31); }, 0,
-         {"keys {Tab}", "keys {Tab}", "keys {RIGHT 7}", "keys {BACKSPACE 7}", "text someone", "yield"}},
-        {"fixed query", [](Form10& f) { Press(f.Command32); }, 0, {"keys bj", "yield"}},
+        // The aimed login fill: a yield after its click into the field, then the user name and a yield.
+        {"login", [](Form10& f) { Press(f.Command31); }, 0, "text someone",
+         {"yield", "keys {RIGHT 7}", "keys {BACKSPACE 7}", "text someone", "yield"}},
+        {"fixed query", [](Form10& f) { Press(f.Command32); }, 0, "keys bj", {"keys bj", "yield"}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.fill);
@@ -326,10 +329,11 @@ TEST_F(FillScripts, AFillWhoseWindowUnloadsDuringItsYieldStopsThere) {
         account::Values().UserName = "someone";
         account::Values().UserPassword = "secret";
         account::Values().QueryMode = c.queryMode;
-        bool exitPosted = false;
+        bool exitPosted = false, armed = false;
         platform::seams::StartTrace();
         platform::seams::SetTraceObserver([&](const std::string& line) {
-            if (line != "yield" || exitPosted) return;
+            if (line == c.exitAfter) armed = true;
+            if (line != "yield" || !armed || exitPosted) return;
             exitPosted = true;
             QTimer::singleShot(0, [] { platform::seams::Choose(Form10::MainWindow()->mnuExit); });
         });
@@ -337,7 +341,9 @@ TEST_F(FillScripts, AFillWhoseWindowUnloadsDuringItsYieldStopsThere) {
         platform::seams::SetTraceObserver(nullptr);
         Lines sent;  // what the fill sent, without the presses that started it
         for (const std::string& line : platform::seams::StopTrace())
-            if (line == "yield" || line.rfind("keys ", 0) == 0 || line.rfind("text ", 0) == 0) sent.push_back(line);
+            if (line == "yield" || line.rfind("keys ", 0) == 0 || line.rfind("text ", 0) == 0 ||
+                line.rfind("secret ", 0) == 0)
+                sent.push_back(line);
         EXPECT_EQ(sent, c.sent);
         EXPECT_TRUE(platform::Forms().empty());
         EXPECT_TRUE(boxes.empty());

@@ -26,7 +26,7 @@ using namespace platform::seams;
 
 namespace {
 
-// A compact picture of actions: characters as themselves, keys as <Tab> <Enter> <Down> <Right> <Back>.
+// A compact picture of actions: characters as themselves, keys as <Tab> <Enter> <Down> <Up> <Right> <End> <Back>.
 std::string Show(const std::vector<KeyAction>& actions) {
     std::u32string shown;
     for (const KeyAction& a : actions) {
@@ -38,7 +38,9 @@ std::string Show(const std::vector<KeyAction>& actions) {
             case NamedKey::Tab: shown += U"<Tab>"; break;
             case NamedKey::Enter: shown += U"<Enter>"; break;
             case NamedKey::Down: shown += U"<Down>"; break;
+            case NamedKey::Up: shown += U"<Up>"; break;
             case NamedKey::Right: shown += U"<Right>"; break;
+            case NamedKey::End: shown += U"<End>"; break;
             case NamedKey::Backspace: shown += U"<Back>"; break;
         }
     }
@@ -65,6 +67,7 @@ TEST(ParseKeys, NotationTable) {
         {"bj", "bj"},
         {"{Tab}", "<Tab>"},
         {"{TAB}{tab}{Enter}{ENTER}{DOWN}{Down}", "<Tab><Tab><Enter><Enter><Down><Down>"},
+        {"{UP}{up 2}{End}{END}", "<Up><Up><Up><End><End>"},
         {"{RIGHT 3}", "<Right><Right><Right>"},
         {"{BACKSPACE 2}", "<Back><Back>"},
         {"{backspace 1}{Right 1}", "<Back><Right>"},
@@ -270,6 +273,13 @@ TEST_F(KeysIntoPage, ArrowsMoveTheCaretInsideTheField) {
     EXPECT_NE(log.find("Enter,ArrowDown"), std::string::npos) << log;
     EXPECT_NE(log.find("ArrowRight"), std::string::npos) << log;
     EXPECT_NE(log.find("Backspace"), std::string::npos) << log;
+    // End takes the caret to the end of the text from anywhere in it; Up reaches the page as its own key.
+    Eval("f.setSelectionRange(0,0); f.selectionStart");
+    SendKeys("{END}e{UP}");
+    DoEvents();
+    ASSERT_TRUE(probe::WaitUntil([&] { return Value("a") == "abde"; }, 5000)) << Value("a");
+    const std::string later = Eval("log.join(',')");
+    EXPECT_NE(later.find("End,e,ArrowUp"), std::string::npos) << later;
 }
 
 }  // namespace

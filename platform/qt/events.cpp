@@ -2,6 +2,7 @@
 
 #include <QCoreApplication>
 #include <QEventLoop>
+#include <QTimer>
 
 #include <chrono>
 #include <string>
@@ -17,6 +18,15 @@ void DoEvents() {
     // system and the timers have waiting, and whatever that posted in turn.
     QCoreApplication::sendPostedEvents();
     QCoreApplication::processEvents(QEventLoop::AllEvents);
+    QCoreApplication::sendPostedEvents();
+}
+
+void DoEventsFor(unsigned milliseconds) {
+    TraceLine("yield " + std::to_string(milliseconds));
+    QCoreApplication::sendPostedEvents();
+    QEventLoop loop;
+    QTimer::singleShot(std::chrono::milliseconds(milliseconds), &loop, &QEventLoop::quit);
+    loop.exec();
     QCoreApplication::sendPostedEvents();
 }
 

@@ -19,7 +19,9 @@ struct KeyName {
 constexpr KeyName kKeyNames[] = {{"TAB", NamedKey::Tab},
                                  {"ENTER", NamedKey::Enter},
                                  {"DOWN", NamedKey::Down},
+                                 {"UP", NamedKey::Up},
                                  {"RIGHT", NamedKey::Right},
+                                 {"END", NamedKey::End},
                                  {"BACKSPACE", NamedKey::Backspace}};
 
 std::optional<NamedKey> KeyNamed(std::u32string_view name) {

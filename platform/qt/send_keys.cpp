@@ -10,15 +10,23 @@
 #include <QPointer>
 #include <QWidget>
 
+#include <memory>
 #include <string>
 
 #include "platform/keys.h"
 #include "platform/send_keys.h"
+#include "handle_table.h"
 #include "trace.h"
 
 namespace platform {
 
 namespace {
+
+struct ChannelState {
+    HWND window = 0;
+    bool broken = false;
+    long keys = 0;
+};
 
 class PostedKey : public QEvent {
 public:
@@ -26,8 +34,10 @@ public:
         static const auto type = static_cast<QEvent::Type>(QEvent::registerEventType());
         return type;
     }
-    explicit PostedKey(KeyAction action) : QEvent(Kind()), action(action) {}
+    PostedKey(KeyAction action, std::shared_ptr<ChannelState> channel)
+        : QEvent(Kind()), action(action), channel(std::move(channel)) {}
     KeyAction action;
+    std::shared_ptr<ChannelState> channel;  // null: to whatever holds the focus
 };
 
 // The widget that really takes the keys: a web view hands its input to its focus proxy, which it creates at
@@ -43,7 +53,9 @@ Qt::Key QtKey(NamedKey key) {
         case NamedKey::Tab: return Qt::Key_Tab;
         case NamedKey::Enter: return Qt::Key_Return;
         case NamedKey::Down: return Qt::Key_Down;
+        case NamedKey::Up: return Qt::Key_Up;
         case NamedKey::Right: return Qt::Key_Right;
+        case NamedKey::End: return Qt::Key_End;
         case NamedKey::Backspace: return Qt::Key_Backspace;
     }
     return Qt::Key_unknown;
@@ -56,7 +68,9 @@ QString TextOfKey(NamedKey key) {
         case NamedKey::Enter: return QStringLiteral("\r");
         case NamedKey::Backspace: return QStringLiteral("\b");
         case NamedKey::Down:
-        case NamedKey::Right: return {};
+        case NamedKey::Up:
+        case NamedKey::Right:
+        case NamedKey::End: return {};
     }
     return {};
 }
@@ -71,9 +85,21 @@ void Press(QWidget* target, int key, const QString& text) {
     QCoreApplication::sendEvent(target, &release);
 }
 
-void Deliver(const KeyAction& action) {
+void Deliver(const KeyAction& action, ChannelState* channel) {
     QWidget* target = KeyTarget();
-    if (!target) return;  // no window of this program has the focus: the keys are dropped, never sent elsewhere
+    if (!target) {
+        if (channel) channel->broken = true;
+        return;  // no window of this program has the focus: the keys are dropped, never sent elsewhere
+    }
+    if (channel) {
+        if (channel->broken) return;
+        QWidget* wanted = WidgetOf(channel->window);
+        while (wanted && wanted->focusProxy()) wanted = wanted->focusProxy();
+        if (target != wanted) {
+            channel->broken = true;
+            return;
+        }
+    }
     if (action.kind == KeyAction::Kind::Key) {
         Press(target, QtKey(action.key), TextOfKey(action.key));
         return;
@@ -104,7 +130,8 @@ class KeyQueue : public QObject {
 public:
     bool event(QEvent* event) override {
         if (event->type() != PostedKey::Kind()) return QObject::event(event);
-        Deliver(static_cast<PostedKey*>(event)->action);
+        auto* key = static_cast<PostedKey*>(event);
+        Deliver(key->action, key->channel.get());
         return true;
     }
 };
@@ -114,12 +141,33 @@ KeyQueue& Queue() {
     return *queue;
 }
 
+void Post(std::string_view text, KeyText how, const std::shared_ptr<ChannelState>& channel) {
+    const std::vector<KeyAction> actions = how == KeyText::Notation ? ParseKeys(text) : LiteralKeys(text);
+    if (Tracing()) {
+        switch (how) {
+            case KeyText::Notation: TraceLine("keys " + std::string(text)); break;
+            case KeyText::Literal: TraceLine("text " + std::string(text)); break;
+            case KeyText::Secret: TraceLine("secret " + std::to_string(actions.size())); break;
+        }
+    }
+    for (const KeyAction& action : actions) {
+        if (channel && (action.kind == KeyAction::Kind::Key || action.character < 0x10000)) ++channel->keys;
+        QCoreApplication::postEvent(&Queue(), new PostedKey(action, channel));
+    }
+}
+
 }  // namespace
 
-void SendKeys(std::string_view text, KeyText how) {
-    if (Tracing()) TraceLine((how == KeyText::Notation ? "keys " : "text ") + std::string(text));
-    const std::vector<KeyAction> actions = how == KeyText::Notation ? ParseKeys(text) : LiteralKeys(text);
-    for (const KeyAction& action : actions) QCoreApplication::postEvent(&Queue(), new PostedKey(action));
-}
+void SendKeys(std::string_view text, KeyText how) { Post(text, how, nullptr); }
+
+struct KeyChannel::State : ChannelState {};
+
+KeyChannel::KeyChannel(HWND window) : state_(std::make_shared<State>()) { state_->window = window; }
+
+void KeyChannel::Send(std::string_view text, KeyText how) { Post(text, how, state_); }
+
+bool KeyChannel::Broken() const { return state_->broken; }
+
+long KeyChannel::Keys() const { return state_->keys; }
 
 }  // namespace platform

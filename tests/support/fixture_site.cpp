@@ -159,6 +159,8 @@ struct Site::Impl {
         if (path.endsWith(".html")) {
             body.replace("{{HTTP_ORIGIN}}", Origin("http", http.serverPort()));
             body.replace("{{HTTPS_ORIGIN}}", Origin("https", https.serverPort()));
+            // The same server under another name: a second origin, outside the site's hosts.
+            body.replace("{{OTHER_ORIGIN}}", "http://localhost:" + QByteArray::number(http.serverPort()));
         }
         return {200, ContentType(path), body, {}, path == "/slow.html" ? kSlowPageDelayMs : 0};
     }

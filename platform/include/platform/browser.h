@@ -30,6 +30,14 @@ public:
     // The control holds a page now: not before it is first needed, nor after Discard.
     bool HasPage() const;
 
+    // Whether a certificate error of the shown page's host and port was accepted through the "安全警报" prompt,
+    // by whoever answered it, during the profile's life: the browser then shows that host without asking again,
+    // so a page that looks like the site may come from whoever intercepted the connection.
+    bool CertificateErrorAccepted() const;
+    // Whether the program's keyboard focus is in this control's page window, in the active window: keys sent
+    // now would reach the page this control shows and nothing else.
+    bool HasKeyboardFocus() const;
+
     // The hovered link's address, empty when it is left, and loading texts while a page loads.
     std::function<void(const std::string& text)> StatusTextChange;
     // A navigation of the page or of one of its frames completed.

@@ -5,6 +5,8 @@ namespace platform {
 
 // Processes every event that is waiting (posted messages, timers, input, queued keystrokes), then returns.
 void DoEvents();
+// Yields for about milliseconds: processes events as they come until that time has passed.
+void DoEventsFor(unsigned milliseconds);
 // Blocks the thread; no event is processed meanwhile.
 void Sleep(unsigned milliseconds);
 

@@ -6,7 +6,7 @@
 
 namespace platform {
 
-enum class NamedKey { Tab, Enter, Down, Right, Backspace };
+enum class NamedKey { Tab, Enter, Down, Up, Right, End, Backspace };
 
 struct KeyAction {
     enum class Kind { Character, Key } kind;
@@ -15,7 +15,7 @@ struct KeyAction {
     bool operator==(const KeyAction&) const = default;
 };
 
-// Pure: "{Tab}", "{Enter}", "{DOWN}" name a key; "{RIGHT n}" and "{BACKSPACE n}" repeat one n times;
+// Pure: "{Tab}", "{Enter}", "{DOWN}", "{UP}", "{END}" name a key; "{RIGHT n}" and "{BACKSPACE n}" repeat one n times;
 // every other character is typed as it is. Names are matched without regard to case.
 // A brace that starts no valid group is typed as itself.
 std::vector<KeyAction> ParseKeys(std::string_view notation);

@@ -2,6 +2,7 @@
 // events, raised on the UI thread from the page's signals.
 #include "platform/browser.h"
 
+#include <QApplication>
 #include <QDialog>
 #include <QDir>
 #include <QGuiApplication>
@@ -328,7 +329,22 @@ void WebBrowser::SetRegisterAsBrowser(bool value) { d_->registerAsBrowser = valu
 
 std::optional<std::string> WebBrowser::DocumentBodyText() const { return d_->bodyText; }
 
-QWebEnginePage* PageOf(const WebBrowser& browser) {
+bool WebBrowser::CertificateErrorAccepted() const {
+    if (!d_->page) return false;
+    return CertificateAcceptedFor(d_->profile.get(), d_->page->url());
+}
+
+bool WebBrowser::HasKeyboardFocus() const {
+    QWidget* focus = QApplication::focusWidget();
+    if (!focus || !d_->view) return false;
+    QWidget* input = d_->view->focusProxy();
+    while (focus->focusProxy()) focus = focus->focusProxy();
+    return input && focus == input && focus->window()->isActiveWindow();
+}
+
+QWebEnginePage* PageOf(const WebBrowser& browser) { return browser.Internals().page; }
+
+QWebEnginePage* PageMadeFor(const WebBrowser& browser) {
     WebBrowser::Impl& d = browser.Internals();
     d.CreatePage();
     return d.page;

@@ -5,6 +5,7 @@
 #include <QMessageBox>
 #include <QRandomGenerator>
 #include <QSslCertificate>
+#include <QWebEngineProfile>
 #include <QWebEngineScript>
 #include <QWebEngineScriptCollection>
 
@@ -52,7 +53,27 @@ QString CertificateKey(const QWebEngineCertificateError& error) {
     return key;
 }
 
+// Kept on the profile itself, so that it lives and dies with the exceptions the browser keeps there.
+constexpr const char* kAcceptedProperty = "zantoroAcceptedCertificateHosts";
+
+QString HostPort(const QUrl& url) {
+    return NormalHost(url.host()) + u':' + QString::number(url.port(url.scheme() == u"http" ? 80 : 443));
+}
+
+void RecordAccepted(QWebEngineProfile* profile, const QUrl& url) {
+    if (!profile) return;
+    QStringList accepted = profile->property(kAcceptedProperty).toStringList();
+    const QString key = HostPort(url);
+    if (!accepted.contains(key)) accepted.push_back(key);
+    profile->setProperty(kAcceptedProperty, accepted);
+}
+
 }  // namespace
+
+bool CertificateAcceptedFor(const QWebEngineProfile* profile, const QUrl& url) {
+    if (!profile || url.host().isEmpty()) return false;
+    return profile->property(kAcceptedProperty).toStringList().contains(HostPort(url));
+}
 
 void SetCertificatePromptHosts(const std::vector<std::string>& hosts) { PromptHosts() = hosts; }
 
@@ -85,6 +106,18 @@ BrowserPage::BrowserPage(QWebEngineProfile* profile, QObject* parent)
     frames.setRunsOnSubFrames(true);
     frames.setSourceCode(FrameScriptSource(frameNonce_));
     scripts().insert(frames);
+
+    // Counts the key releases each frame handles, in the application's world where the page cannot reach it:
+    // the page looks read the count to know that the keys sent so far have all been handled.
+    QWebEngineScript keys;
+    keys.setName(QStringLiteral("zantoro-key-count"));
+    keys.setWorldId(QWebEngineScript::ApplicationWorld);
+    keys.setInjectionPoint(QWebEngineScript::DocumentCreation);
+    keys.setRunsOnSubFrames(true);
+    keys.setSourceCode(QStringLiteral(
+        "(function () { window.__zantoroKeys = 0;"
+        " window.addEventListener('keyup', function () { window.__zantoroKeys++; }, true); })();"));
+    scripts().insert(keys);
 
     connect(this, &QWebEnginePage::loadFinished, this, [this] { insecureAllowed_ = false; });
     connect(this, &QWebEnginePage::certificateError, this,
@@ -142,10 +175,12 @@ void BrowserPage::DecideCertificate(const QString& key, bool accept) {
     std::vector<QWebEngineCertificateError> errors = std::move(it->second.errors);
     certificates_.erase(it);
     for (QWebEngineCertificateError& error : errors) {
-        if (accept)
+        if (accept) {
+            RecordAccepted(profile(), error.url());
             error.acceptCertificate();
-        else
+        } else {
             error.rejectCertificate();
+        }
     }
 }
 

@@ -18,14 +18,20 @@ namespace platform {
 class SecurityPrompt;
 class WebBrowser;
 
-// The page a browser control shows now; for the layer and for tests that inspect the page.
+// The page a browser control shows now, null before its first need and after Discard.
 QWebEnginePage* PageOf(const WebBrowser& browser);
+// The same, made first when the control has none yet (tests that inspect a page they are about to load).
+QWebEnginePage* PageMadeFor(const WebBrowser& browser);
 
 // Pure: a navigation of the main frame that the page itself starts (link, form, script, redirect) from a page
 // loaded over HTTPS to an HTTP address. Addresses the program types itself and history moves are not.
 bool LeavesSecurePage(const QUrl& current, const QUrl& target, QWebEnginePage::NavigationType type, bool isMainFrame);
 // Pure: the frame address in a console message of the frame script, when it carries this page's nonce.
 std::optional<QUrl> FrameReport(const QString& message, const QString& nonce);
+
+// Whether a certificate error for url's host and port was accepted in this profile: the browser keeps such an
+// exception for the profile's life and asks no more.
+bool CertificateAcceptedFor(const QWebEngineProfile* profile, const QUrl& url);
 
 class BrowserPage : public QWebEnginePage {
 public:

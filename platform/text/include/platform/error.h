@@ -28,6 +28,7 @@ constexpr long PermissionDenied = 70;
 constexpr long PathNotFound = 76;
 constexpr long TypeMismatch = 13;
 constexpr long InvalidProcedureCall = 5;
+constexpr long PageNotAnswering = 440;
 }  // namespace err
 
 }  // namespace platform

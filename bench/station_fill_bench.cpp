@@ -1,0 +1,178 @@
+// The station fill on the test fixture's query page with the whole station data (1,814 stations) in its list:
+// the time from the press of "填写查询(&C)" (Command32_Click on the main window, QueryMode 1) until both hidden
+// station boxes hold the saved stations' codes, for pairs that take the fill's different ways: Downs on the
+// first page and a code that matches nothing (北京 → 上海虹桥), a later page and the name alone (松原 → 株洲西。),
+// every initial and the name alone (乌拉特前旗 → 龙家营（秦皇岛）). Each run loads the page afresh.
+// Usage: station_fill_bench [runs]   (at least 5, default 7)
+// Prints one line: "station_fill runs=N stations=S pairs=3 median_ms=X max_ms=Y <pair>_ms=... handler_ms=H"
+// (medians in milliseconds over every pair's runs; handler_ms is how long Command32_Click itself took).
+#include <QCoreApplication>
+#include <QDir>
+#include <QEventLoop>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QVariant>
+#include <QWebEnginePage>
+#include <QWebEngineScript>
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "account/account_values.h"
+#include "app/form10.h"
+#include "app/main_procedure.h"
+#include "platform/application.h"
+#include "platform/forms.h"
+#include "platform/msgbox.h"
+#include "platform/testing/browser.h"
+#include "platform/testing/message_boxes.h"
+#include "tests/support/fixture_site.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+double Ms(Clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); }
+
+template <class Pred>
+bool Until(Pred done, int timeoutMs) {
+    const auto end = Clock::now() + std::chrono::milliseconds(timeoutMs);
+    QTimer wake;
+    wake.start(5);
+    while (!done()) {
+        if (Clock::now() > end) return false;
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    }
+    return true;
+}
+
+void Settle(int ms) {
+    QEventLoop loop;
+    QTimer::singleShot(ms, &loop, &QEventLoop::quit);
+    loop.exec();
+}
+
+std::optional<std::string> Eval(platform::WebBrowser& browser, const std::string& js) {
+    auto result = std::make_shared<std::optional<std::string>>();
+    platform::seams::PageOf(browser)->runJavaScript(QString::fromStdString(js), QWebEngineScript::MainWorld,
+                                             [result](const QVariant& v) { *result = v.toString().toStdString(); });
+    if (!Until([&] { return result->has_value(); }, 5000)) return std::nullopt;
+    return *result;
+}
+
+bool Load(platform::WebBrowser& browser, const std::string& url) {
+    QWebEnginePage* page = platform::seams::PageOf(browser);
+    bool loaded = false;
+    auto connection = QObject::connect(page, &QWebEnginePage::loadFinished, [&](bool ok) { loaded = ok; });
+    browser.Navigate(url);
+    const bool done = Until([&] { return loaded; }, 15000);
+    QObject::disconnect(connection);
+    Settle(500);  // a click that follows a load too closely can be lost
+    return done;
+}
+
+std::string CodeOf(platform::WebBrowser& browser, const std::string& name) {
+    return Eval(browser, "(station_names.split('@').find(function (r) { return r.split('|')[1] === '" + name +
+                             "'; }) || '').split('|')[2] || ''")
+        .value_or("");
+}
+
+double Median(std::vector<double> values) {
+    std::sort(values.begin(), values.end());
+    const std::size_t n = values.size();
+    return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
+}
+
+int Fail(const std::string& what) {
+    std::fprintf(stderr, "station_fill_bench: %s\n", what.c_str());
+    return 1;
+}
+
+struct Pair {
+    const char* label;
+    const char* from;
+    const char* to;
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    const int runs = argc > 1 ? std::max(5, std::atoi(argv[1])) : 7;
+
+    QTemporaryDir scratch;
+    const QByteArray root = scratch.path().toUtf8();
+    for (const char* sub : {"data", "cache", "drive_c"}) QDir(scratch.path()).mkpath(sub);
+    setenv("XDG_DATA_HOME", (root + "/data").constData(), 1);
+    setenv("XDG_CACHE_HOME", (root + "/cache").constData(), 1);
+    setenv("ZANTORO_DRIVE_C", (root + "/drive_c").constData(), 1);
+    if (geteuid() == 0) setenv("QTWEBENGINE_DISABLE_SANDBOX", "1", 0);
+
+    platform::Application application(argc, argv, app::kProgramName);
+    fixture::Site site;
+    setenv("ZANTORO_ENTRY_URL", site.Http("/blank.html").c_str(), 1);
+    setenv("ZANTORO_FLAG_URL", site.Http("/flag").c_str(), 1);
+    setenv("ZANTORO_NOTICE_URL", site.Http("/notice.html").c_str(), 1);
+    setenv("ZANTORO_SITE_HOSTS", "127.0.0.1", 1);
+
+    std::vector<std::string> boxes;
+    platform::seams::SetMessageBoxHook([&](const platform::MessageBoxCall& call) {
+        boxes.push_back(call.prompt);
+        return platform::vbOK;
+    });
+    account::Values().QueryMode = 1;
+
+    app::Form10& window = platform::Load<app::Form10>();
+    window.Timer4.SetEnabled(false);  // no start-up sequence: the bench loads its own pages
+    window.Show();
+    window.PageWindow = window.GetBrowserWindow(window.hWnd());
+    if (!window.PageWindow) return Fail("no page window");
+    platform::WebBrowser& browser = window.WebBrowser1;
+    const std::string query = site.Http("/otn/leftTicket/init.html");
+
+    const Pair pairs[] = {{"first_page", "北京", "上海虹桥"}, {"later_page", "松原", "株洲西。"},
+                          {"initials", "乌拉特前旗", "龙家营（秦皇岛）"}};
+    std::vector<double> all, handler;
+    std::vector<std::vector<double>> perPair(std::size(pairs));
+    int stations = 0;
+    for (int run = 0; run < runs; ++run) {
+        for (std::size_t p = 0; p < std::size(pairs); ++p) {
+            if (!Load(browser, query)) return Fail("query page did not load");
+            if (!stations) stations = std::atoi(Eval(browser, "String(station_names.split('@').length - 1)").value_or("0").c_str());
+            const std::string want = CodeOf(browser, pairs[p].from) + "|" + CodeOf(browser, pairs[p].to);
+            account::Values().FromStation = pairs[p].from;
+            account::Values().ToStation = pairs[p].to;
+            window.Command32.SetFocus();
+            const auto pressed = Clock::now();
+            window.Command32_Click();
+            const auto returned = Clock::now();
+            const char* js = "document.getElementById('fromStation').value + '|' + document.getElementById('toStation').value";
+            std::optional<Clock::time_point> confirmed;
+            const auto end = Clock::now() + std::chrono::seconds(10);
+            while (!confirmed && Clock::now() < end)
+                if (Eval(browser, js) == want) confirmed = Clock::now();
+            if (!boxes.empty()) return Fail(boxes.front());
+            if (!confirmed) return Fail(std::string("the stations were not confirmed: ") + pairs[p].from + " → " + pairs[p].to);
+            all.push_back(Ms(*confirmed - pressed));
+            perPair[p].push_back(Ms(*confirmed - pressed));
+            handler.push_back(Ms(returned - pressed));
+        }
+    }
+
+    std::printf("station_fill runs=%d stations=%d pairs=%zu median_ms=%.1f max_ms=%.1f", runs, stations, std::size(pairs),
+                Median(all), *std::max_element(all.begin(), all.end()));
+    for (std::size_t p = 0; p < std::size(pairs); ++p) std::printf(" %s_ms=%.1f", pairs[p].label, Median(perPair[p]));
+    std::printf(" handler_ms=%.1f\n", Median(handler));
+    std::fflush(stdout);
+    window.ExitRequested = true;
+    for (platform::Form* form : platform::Forms()) platform::Unload(*form);
+    Settle(200);
+    return 0;
+}

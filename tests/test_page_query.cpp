@@ -1,0 +1,140 @@
+// The layer's read-only look at a page: element boxes in the page window's pixels (zoom included), what a
+// click at a point reaches, the focus across frames of the same and of another origin, the keys a page has
+// handled, list lines; a password's value never comes back.
+#include <gtest/gtest.h>
+
+#include <QWebEnginePage>
+
+#include <string>
+
+#include "platform/browser.h"
+#include "platform/testing/browser.h"
+#include "platform/form.h"
+#include "platform/forms.h"
+#include "platform/send_keys.h"
+#include "platform/page_query.h"
+#include "tests/support/browser_probe.h"
+#include "tests/support/fixture_site.h"
+
+namespace {
+
+using namespace platform;
+
+FormOptions Options() {
+    FormOptions o;
+    o.className = "PageQueryForm";
+    o.clientWidth = 1900 * 15;  // wide enough for the login page's layout at 15 twips per pixel
+    o.clientHeight = 1000 * 15;
+    return o;
+}
+
+class BrowserForm : public Form {
+public:
+    BrowserForm() : Form(Options()), browser(*this, Twips{0, 0, 1900 * 15, 1000 * 15}) {}
+    WebBrowser browser;
+};
+
+class PageQuery : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() { site = new fixture::Site; }
+    static void TearDownTestSuite() {
+        delete site;
+        site = nullptr;
+    }
+    void SetUp() override {
+        form = &Load<BrowserForm>();
+        browser = &form->browser;
+        form->Show();
+        probe::ProcessEventsFor(100);
+    }
+    void TearDown() override {
+        Unload(*form);
+        probe::ProcessEventsFor(50);
+    }
+    void Open(const std::string& path) {
+        const std::string url = site->Http(path);
+        browser->Navigate(url);
+        ASSERT_TRUE(probe::WaitForLoad(*browser, url));
+        probe::ProcessEventsFor(100);
+    }
+    std::string Eval(const std::string& js) { return probe::Eval(*browser, js); }
+
+    static fixture::Site* site;
+    BrowserForm* form = nullptr;
+    WebBrowser* browser = nullptr;
+};
+fixture::Site* PageQuery::site = nullptr;
+
+TEST_F(PageQuery, ElementsComeInWindowPixelsWithTheirKindAndValue) {
+    Open("/login.html?user=%E5%BC%A0%E4%B8%89&pass=secret");
+    const PageElement user = QueryElement(*browser, "#username");
+    EXPECT_TRUE(user.found && user.visible && user.editable && user.hit && !user.password);
+    EXPECT_EQ(user.tag, "input");
+    EXPECT_EQ(user.type, "text");
+    EXPECT_EQ(user.rect, (PageRect{10, 120, 200, 30}));
+    EXPECT_EQ(user.value, "张三");
+    EXPECT_EQ(user.valueLength, 2);
+
+    const PageElement password = QueryElement(*browser, "#password");
+    EXPECT_TRUE(password.password && password.editable);
+    EXPECT_EQ(password.value, "");  // never read back
+    EXPECT_EQ(password.valueLength, 6);
+
+    EXPECT_EQ(QueryElement(*browser, "#next").text, "Next");
+    EXPECT_FALSE(QueryElement(*browser, "#nothing").found);
+    EXPECT_FALSE(QueryElement(*browser, "input[").found);  // a selector the engine rejects
+    ASSERT_EQ(QueryElements(*browser, "input").size(), 4u);
+    EXPECT_EQ(QueryElementAt(*browser, 537, 44).id, "anchor");
+
+    // At 150 % the same field is half as large again, and so is its place.
+    seams::PageOf(*browser)->setZoomFactor(1.5);
+    ASSERT_TRUE(probe::WaitUntil([&] { return Eval("String(window.devicePixelRatio)") == "1.5"; }, 3000))
+        << Eval("String(window.devicePixelRatio)");
+    EXPECT_EQ(QueryElement(*browser, "#username").rect, (PageRect{15, 180, 300, 45}));
+    EXPECT_EQ(QueryElementAt(*browser, 15 + 150, 180 + 22).id, "username");
+}
+
+TEST_F(PageQuery, TheFocusIsFollowedIntoFramesOfTheSameOriginOnly) {
+    Open("/framed-login.html");
+    browser->SetFocus();
+    Eval("document.getElementById('inner').contentDocument.getElementById('username').focus(); true");
+    PageFocus focus = QueryFocus(*browser);
+    EXPECT_TRUE(focus.documentHasFocus);
+    EXPECT_FALSE(focus.inMainFrame);
+    EXPECT_TRUE(focus.sameOrigin);
+    EXPECT_EQ(focus.element.id, "username");
+    EXPECT_EQ(focus.element.rect, (PageRect{10, 120, 200, 30}));  // the frame lies at the window's origin
+    EXPECT_EQ(focus.frameOrigin, site->Http(""));
+    EXPECT_GT(focus.sinceLoadMs, 0);
+    // Keys typed into the frame are counted as handled.
+    const long before = focus.keysHandled;
+    SendKeys("ab{Tab}");
+    ASSERT_TRUE(probe::WaitUntil([&] { return QueryFocus(*browser).keysHandled == before + 3; }, 3000));
+    EXPECT_EQ(QueryFocus(*browser).element.id, "password");
+
+    // A frame of another origin over a field: the field is not what a click at its centre reaches, and the
+    // focus inside that frame shows as the frame element.
+    Open("/site-login.html?frame=over");
+    EXPECT_FALSE(QueryElement(*browser, "#J-userName").hit);
+    EXPECT_TRUE(QueryElement(*browser, "#J-password").hit);
+    Eval("document.querySelector('iframe').focus(); true");
+    focus = QueryFocus(*browser);
+    EXPECT_EQ(focus.element.tag, "iframe");
+    EXPECT_FALSE(focus.sameOrigin);
+    EXPECT_EQ(focus.frameOrigin, site->Http("", "localhost"));
+    const long inside = focus.keysHandled;
+    SendKeys("xy");
+    probe::ProcessEventsFor(300);
+    EXPECT_EQ(QueryFocus(*browser).keysHandled, inside);  // the other origin's keys are not the page's
+}
+
+TEST_F(PageQuery, ListLinesAndTheHighlightedOne) {
+    Open("/site-login.html");
+    const PageList tabs = QueryList(*browser, ".login-hd", "li", ".active");
+    EXPECT_TRUE(tabs.visible);
+    EXPECT_EQ(tabs.lines, (std::vector<std::string>{"账号登录", "扫码登录"}));
+    EXPECT_EQ(tabs.highlighted, 0);
+    EXPECT_FALSE(QueryList(*browser, "#none", "li", ".active").visible);
+}
+
+}  // namespace

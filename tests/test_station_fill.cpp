@@ -1,0 +1,267 @@
+// The station fill on a page shaped as today's query page: the texts it tries per station, how it reads the
+// site's suggestion list, and the fill itself through the real program and browser into the fixture's boxes.
+#include <gtest/gtest.h>
+
+#include <QTimer>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "account/account_values.h"
+#include "app/form10.h"
+#include "automation/station_choice.h"
+#include "automation/station_fill.h"
+#include "platform/forms.h"
+#include "platform/msgbox.h"
+#include "platform/page_query.h"
+#include "platform/testing/message_boxes.h"
+#include "platform/testing/ticks.h"
+#include "platform/testing/trace.h"
+#include "platform/window.h"
+#include "tests/support/browser_probe.h"
+#include "tests/support/program_site.h"
+
+namespace {
+
+using app::Form10;
+using Texts = std::vector<std::string>;
+
+TEST(StationTexts, CodeThenEveryInitialThenTheName) {
+    const struct {
+        const char* name;
+        Texts texts;
+    } cases[] = {
+        {"北京", {"BJ", "北京"}},                            // the initials are the code
+        {"上海南", {"SHN", "上海南"}},
+        {"上海虹桥", {"SHQ", "SHHQ", "上海虹桥"}},           // the code drops a character's initial
+        {"乌拉特前旗", {"WLQ", "WLTQQ", "乌拉特前旗"}},
+        {"深圳", {"S圳", "深圳"}},                           // a character outside the table: no initials text
+        {"株洲西。", {"ZZ。", "株洲西。"}},
+        {"龙家营（秦皇岛）", {"LJ）", "龙家营（秦皇岛）"}},
+        {"宋", {"S", "宋"}},
+        {"abcd", {"abd", "abcd"}},                           // the name is its own initials: tried once
+        {"", {}},
+    };
+    for (const auto& c : cases) EXPECT_EQ(automation::StationTexts(c.name), c.texts) << c.name;
+}
+
+TEST(StationTexts, TheListHeadTellsWhetherTheListFollowedTheText) {
+    using automation::ListHead;
+    using automation::ReadListHead;
+    EXPECT_EQ(ReadListHead("按\"BJ\"检索：", "BJ"), ListHead::Found);
+    EXPECT_EQ(ReadListHead("无法匹配:SHQ", "SHQ"), ListHead::NoMatch);
+    EXPECT_EQ(ReadListHead("按\"B\"检索：", "BJ"), ListHead::Stale);      // one key behind
+    EXPECT_EQ(ReadListHead("按\"BJ\"检索：", "SHQ"), ListHead::Stale);    // an earlier text's list
+    EXPECT_EQ(ReadListHead("无法匹配:SH", "SHQ"), ListHead::Stale);
+    EXPECT_EQ(ReadListHead("", "BJ"), ListHead::Stale);
+    EXPECT_EQ(ReadListHead("按\"bj\"检索：", "BJ"), ListHead::Stale);     // the head repeats the text exactly
+}
+
+TEST(StationTexts, StepsReachOnlyTheLineThatIsExactlyTheName) {
+    using automation::StepsToName;
+    const Texts page = {"北京北", "北京东", "北京", "北京南", "北京西", "白涧"};
+    EXPECT_EQ(StepsToName(page, 0, "北京"), 2);
+    EXPECT_EQ(StepsToName(page, 0, "北京北"), 0);
+    EXPECT_EQ(StepsToName(page, 4, "北京东"), -3);
+    EXPECT_EQ(StepsToName(page, -1, "白涧"), 5);
+    EXPECT_EQ(StepsToName(page, 0, "北"), std::nullopt);       // a line that only begins with it is not it
+    EXPECT_EQ(StepsToName(page, 0, "北京 "), std::nullopt);
+    EXPECT_EQ(StepsToName({}, -1, "北京"), std::nullopt);
+}
+
+TEST(StationTexts, TheMessageNamesEveryStationNotFound) {
+    EXPECT_EQ(automation::NotFoundMessage({}), "");
+    const std::string one = automation::NotFoundMessage({"火星"});
+    EXPECT_NE(one.find("“火星”"), std::string::npos) << one;
+    const std::string two = automation::NotFoundMessage({"火星", "月球"});
+    EXPECT_NE(two.find("“火星”、“月球”"), std::string::npos) << two;
+}
+
+// --- Through the real program and browser into the fixture's query page.
+
+class StationFill : public ::testing::Test {
+protected:
+    void SetUp() override {
+        programsite::Site("/blank.html");
+        account::Values() = {};
+        account::Values().QueryMode = 1;
+        platform::seams::SetMessageBoxHook([this](const platform::MessageBoxCall& call) {
+            boxes.push_back(call.prompt);
+            return platform::vbOK;
+        });
+        main = &platform::Load<Form10>();
+        main->Timer4.SetEnabled(false);  // the start-up sequence would load the entry page over the test's own
+        main->Show();
+        main->SetWindowState(platform::WindowState::Maximized);  // the page about 1911 wide, as on the user's screen
+        main->PageWindow = main->GetBrowserWindow(main->hWnd());
+        ASSERT_NE(main->PageWindow, 0u);
+    }
+    void TearDown() override {
+        programsite::UnloadEverything();
+        platform::seams::SetMessageBoxHook(nullptr);
+        account::Values() = {};
+    }
+
+    void OpenQueryPage(const std::string& query = {}) {
+        const std::string url = programsite::Site().Http("/otn/leftTicket/init.html" + query);
+        main->WebBrowser1.Navigate(url);
+        ASSERT_TRUE(probe::WaitForLoad(main->WebBrowser1, url));
+        ASSERT_GT(std::stoi(Eval("String(innerWidth)")), 1880);
+    }
+    std::string Eval(const std::string& js) { return probe::Eval(main->WebBrowser1, js); }
+    std::string Value(const std::string& id) { return Eval("document.getElementById('" + id + "').value"); }
+    // The telegraph code of a station in the page's own data.
+    std::string CodeOf(const std::string& name) {
+        return Eval("(station_names.split('@').find(function (r) { return r.split('|')[1] === '" + name +
+                    "'; }) || '').split('|')[2] || ''");
+    }
+    // Presses the button as the user does, with the focus on it, and returns what the page got, as
+    // "departure name/code → arrival name/code".
+    std::string Press(const std::string& from, const std::string& to) {
+        account::Values().FromStation = from;
+        account::Values().ToStation = to;
+        main->Command32.SetFocus();
+        platform::seams::StartTrace();
+        main->Command32_Click();
+        trace = platform::seams::StopTrace();
+        return Boxes();
+    }
+    std::string Boxes() {
+        return Value("fromStationText") + "/" + Value("fromStation") + " → " + Value("toStationText") + "/" +
+               Value("toStation");
+    }
+    // Keys the fill sent, in order.
+    std::vector<std::string> Keys() const {
+        std::vector<std::string> keys;
+        std::copy_if(trace.begin(), trace.end(), std::back_inserter(keys), [](const std::string& line) {
+            return line.rfind("keys ", 0) == 0 || line.rfind("text ", 0) == 0;
+        });
+        return keys;
+    }
+
+    Form10* main = nullptr;
+    std::vector<std::string> boxes;
+    std::vector<std::string> trace;
+};
+
+TEST_F(StationFill, ConfirmsExactlyTheSavedStationsLineInBothBoxes) {
+    const struct {
+        const char* from;
+        const char* to;
+        std::vector<std::string> typed;  // the texts typed, in order: each stops at the first that finds
+        const char* why;
+    } cases[] = {
+        // "BJ" lists 北京北 first: two Downs reach 北京. "SHQ" matches nothing; "SHHQ" does.
+        {"北京", "上海虹桥", {"BJ", "SHQ", "SHHQ"}, "the code's list does not begin with the name; the code finds nothing"},
+        // 松原 is the eighth line of "SY": the second page. Only the name itself finds 株洲西。.
+        {"松原", "株洲西。", {"SY", "ZZ。", "株洲西。"}, "a later page; a name with a character outside the initial table"},
+        // WLQ finds nothing and WLTQQ does; no letters find 龙家营（秦皇岛）.
+        {"乌拉特前旗", "龙家营（秦皇岛）", {"WLQ", "WLTQQ", "LJ）", "龙家营（秦皇岛）"}, "only every initial; only the name"},
+        // Both codes are BJ: the arrival's list is read only once its own typing filtered it (through BJJ and a Backspace).
+        {"北京", "宝鸡", {"BJ", "BJJ"}, "the same code in both boxes"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.why);
+        OpenQueryPage();
+        const std::string want = std::string(c.from) + "/" + CodeOf(c.from) + " → " + c.to + "/" + CodeOf(c.to);
+        ASSERT_EQ(want.find("/ "), std::string::npos) << "station missing from the fixture's data: " << want;
+        EXPECT_EQ(Press(c.from, c.to), want);
+        EXPECT_TRUE(boxes.empty()) << boxes.front();
+        // The focus stays in the arrival box, and Enter was pressed once per box only.
+        EXPECT_EQ(Eval("document.activeElement.id"), "toStationText");
+        const std::vector<std::string> keys = Keys();
+        EXPECT_EQ(std::count(keys.begin(), keys.end(), "keys {Enter}"), 2) << ::testing::PrintToString(keys);
+        std::vector<std::string> typed;
+        for (const std::string& key : keys)
+            if (key.rfind("text ", 0) == 0) typed.push_back(key.substr(5));
+        EXPECT_EQ(typed, c.typed);
+    }
+}
+
+TEST_F(StationFill, WalksTheListPageByPageToTheSavedName) {
+    OpenQueryPage();
+    EXPECT_EQ(Press("松原", "北京"), "松原/" + CodeOf("松原") + " → 北京/BJP");
+    const std::vector<std::string> keys = Keys();
+    // "SY": five Downs to the first page's last line, one onto the second page, one more to 松原.
+    const std::vector<std::string> walk = {"text SY", "keys {DOWN 5}", "keys {DOWN}", "keys {DOWN 1}", "keys {Enter}"};
+    EXPECT_NE(std::search(keys.begin(), keys.end(), walk.begin(), walk.end()), keys.end()) << ::testing::PrintToString(keys);
+}
+
+TEST_F(StationFill, AStationTheListLacksLeavesItsBoxEmptyAndIsNamed) {
+    const struct {
+        const char* from;
+        const char* to;
+        const char* want;
+        std::vector<std::string> missing;
+    } cases[] = {
+        // The departure box, left, gets the site's placeholder; the arrival is still filled.
+        {"火星", "上海", "简拼/全拼/汉字/ → 上海/SHH", {"火星"}},
+        // Over an earlier fill: the departure keeps its confirmed station, the arrival box is emptied.
+        {"北京", "北京X", "北京/BJP → 简拼/全拼/汉字/", {"北京X"}},
+        {"火星", "月球", "简拼/全拼/汉字/ → 简拼/全拼/汉字/", {"火星", "月球"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.want);
+        OpenQueryPage();
+        if (c.missing.size() == 1 && c.missing[0] == "北京X") {
+            ASSERT_EQ(Press("北京", "上海"), "北京/BJP → 上海/SHH");
+        }
+        boxes.clear();
+        EXPECT_EQ(Press(c.from, c.to), c.want);
+        ASSERT_EQ(boxes.size(), 1u);
+        EXPECT_EQ(boxes[0], automation::NotFoundMessage(c.missing));
+        const std::vector<std::string> keys = Keys();
+        EXPECT_EQ(std::count(keys.begin(), keys.end(), "keys {Enter}"), static_cast<long>(2 - c.missing.size()))
+            << ::testing::PrintToString(keys);
+    }
+}
+
+TEST_F(StationFill, ABoxThatTakesNoClickStopsTheFillBeforeAnyKey) {
+    OpenQueryPage("?cover");
+    EXPECT_EQ(Press("北京", "上海虹桥"), "简拼/全拼/汉字/ → 简拼/全拼/汉字/");
+    EXPECT_EQ(Keys(), std::vector<std::string>{});
+    // The click was tried twice, then the fill said what it did not find.
+    EXPECT_EQ(std::count_if(trace.begin(), trace.end(), [](const std::string& l) { return l.rfind("post ", 0) == 0; }), 4);
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_NE(boxes[0].find("出发站"), std::string::npos) << boxes[0];
+}
+
+TEST_F(StationFill, APageThatStopsAnsweringEndsTheFillWithAMessage) {
+    OpenQueryPage("?hang");
+    Press("北京", "上海虹桥");
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0], platform::PageNotAnswering().Description());
+    const std::vector<std::string> keys = Keys();
+    EXPECT_EQ(std::count(keys.begin(), keys.end(), "keys {Enter}"), 0) << ::testing::PrintToString(keys);
+}
+
+// The tray's "退出" while the fill waits for the list: it stops with its window, sends nothing more, says nothing.
+TEST_F(StationFill, AFillWhoseWindowUnloadsWhileItWaitsStopsThere) {
+    OpenQueryPage();
+    account::Values().FromStation = "北京";
+    account::Values().ToStation = "上海虹桥";
+    bool armed = false, exitPosted = false;
+    platform::seams::StartTrace();
+    platform::seams::SetTraceObserver([&](const std::string& line) {
+        if (line == "text BJ") armed = true;
+        if (line != "yield" || !armed || exitPosted) return;
+        exitPosted = true;
+        QTimer::singleShot(0, [] { platform::seams::Choose(Form10::MainWindow()->mnuExit); });
+    });
+    // Pressed through the button's window, as a user's click runs the handler: the form is held while it runs.
+    platform::SendNotifyMessageA(main->Command32.hWnd(), platform::WM_LBUTTONDOWN, platform::MK_LBUTTON, 0);
+    platform::SendNotifyMessageA(main->Command32.hWnd(), platform::WM_LBUTTONUP, 0, 0);
+    platform::seams::SetTraceObserver(nullptr);
+    trace = platform::seams::StopTrace();
+    main = nullptr;
+    ASSERT_TRUE(exitPosted);
+    const std::vector<std::string> keys = Keys();
+    ASSERT_FALSE(keys.empty());
+    EXPECT_EQ(keys.back(), "text BJ") << ::testing::PrintToString(keys);
+    EXPECT_TRUE(platform::Forms().empty());
+    EXPECT_TRUE(boxes.empty()) << boxes.front();
+    probe::ProcessEventsFor(100);  // the window's memory goes now
+}
+
+}  // namespace
