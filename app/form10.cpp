@@ -69,6 +69,7 @@ Form10::Form10()
       Timer1(*this, 800, true),
       Timer2(*this, 900, true),
       Timer3(*this, 60000, true),
+      releaseTrim(*this, 500, false),
       mnuRight(*this, "File", false),
       mnuShow(mnuRight, "显示主界面"),
       mnu_Seperator7(mnuRight, "-"),
@@ -94,6 +95,10 @@ Form10::Form10()
     Timer1.OnTimer = [this] { Timer1_Timer(); };
     Timer2.OnTimer = [this] { Timer2_Timer(); };
     Timer3.OnTimer = [this] { Timer3_Timer(); };
+    releaseTrim.OnTimer = [this] {
+        releaseTrim.SetEnabled(false);
+        platform::TrimWorkingSet();
+    };
     mnuShow.Click = [this] { mnuShow_Click(); };
     mnu_Update.Click = [this] { mnu_Update_Click(); };
     mnuExit.Click = [this] { mnuExit_Click(); };
@@ -102,6 +107,7 @@ Form10::Form10()
         WebBrowser1_NavigateComplete2(b, url);
     };
     WebBrowser1.NewWindow2 = [this](platform::WebBrowser*& ppDisp, bool& cancel) { WebBrowser1_NewWindow2(ppDisp, cancel); };
+    WebBrowser1.WindowClosing = [this] { WebBrowser1_WindowClosing(); };
     WebBrowser2.DocumentComplete = [this](platform::WebBrowser& b, const std::string& url) {
         WebBrowser2_DocumentComplete(b, url);
     };
@@ -153,10 +159,20 @@ void Form10::Form_QueryUnload(int& Cancel, int /*UnloadMode*/) {
     if (ExitRequested) return;
     Cancel = 1;
     // Without a notification area a hidden main window could never come back; keep it on the taskbar instead.
-    if (this == MainWindow() && !platform::NotificationAreaAvailable())
-        SetWindowState(platform::WindowState::Minimized);
-    else
-        Hide();
+    if (this == MainWindow()) {
+        if (platform::NotificationAreaAvailable())
+            Hide();
+        else
+            SetWindowState(platform::WindowState::Minimized);
+        return;
+    }
+    // Nothing shows a hidden pop-up window again: its pages go now, the window itself at the exit.
+    Hide();
+    WebBrowser1.Discard();
+    WebBrowser2.Discard();
+    ReleaseSurfaces();
+    // What they held is freed over the next moments; then the heap has whole pages to give back (bench/).
+    releaseTrim.SetEnabled(true);
 }
 
 void Form10::Form_Unload(int& /*Cancel*/) {
@@ -229,6 +245,8 @@ void Form10::Timer3_Timer() {
 
 void Form10::WebBrowser2_DocumentComplete(platform::WebBrowser& browser, const std::string& url) {
     NoticeFlag = notice::FlagAfterDocument(NoticeFlag, url, Settings().flagUrl, browser.DocumentBodyText());
+    // The flag page is read once: whatever it answered, or failed to, its page is of no further use.
+    WebBrowser2.Discard();
 }
 
 void Form10::WebBrowser1_StatusTextChange(const std::string& text) {
@@ -248,6 +266,11 @@ void Form10::WebBrowser1_NewWindow2(platform::WebBrowser*& ppDisp, bool& /*Cance
     popup.Frame1.SetVisible(false);
     ppDisp = &popup.WebBrowser1;
     popup.Show();
+}
+
+void Form10::WebBrowser1_WindowClosing() {
+    // A pop-up's page closing its window is a close request like the close box's; the main window stays.
+    if (this != MainWindow()) platform::SendMessageA(hWnd(), platform::WM_CLOSE, 0, 0);
 }
 
 void Form10::mnuShow_Click() { desktop::Module1::ShowMainWindow(*this); }

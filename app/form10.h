@@ -40,6 +40,7 @@ public:
     platform::Timer Timer1;  // "安全信息" watcher
     platform::Timer Timer2;  // "安全警报" watcher
     platform::Timer Timer3;  // notice check
+    platform::Timer releaseTrim;  // a hidden pop-up's memory back, once its pages and surfaces are gone
     platform::Menu mnuRight;
     platform::Menu mnuShow;
     platform::Menu mnu_Seperator7;
@@ -63,6 +64,7 @@ public:
     void WebBrowser1_StatusTextChange(const std::string& text);
     void WebBrowser1_NavigateComplete2(platform::WebBrowser& browser, const std::string& url);
     void WebBrowser1_NewWindow2(platform::WebBrowser*& ppDisp, bool& Cancel);
+    void WebBrowser1_WindowClosing();
     void WebBrowser2_DocumentComplete(platform::WebBrowser& browser, const std::string& url);
 
     // desktop::Module1::TrayWindowOwner

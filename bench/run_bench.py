@@ -37,6 +37,24 @@ PROGRAM_STARTUP_WAIT_MS = 200 + 800
 # The page tells the server when its window load event fired; a fresh query keeps any cache out of the way.
 BEACON = (b"<script>addEventListener('load', function () {"
           b" new Image().src = '/loaded?' + Date.now() + Math.random(); });</script>")
+# The pop-up page: once the bench has measured it settled, it opens pop-ups one after another on another site
+# (their own renderer), each of which closes itself by script once loaded; then it reports that all are closed.
+POPUPS = 20
+POPUP_OPENER = (b"<!DOCTYPE html><title>pop-ups</title><body>pop-ups" + BEACON + b"<script>"
+                b"var opened = [], n = %d;"
+                b"function done() { new Image().src = '/popups-done?' + opened.filter(function (w) { return w.closed; }).length; }"
+                b"function next() {"
+                b"  if (opened.length == n) { var t0 = Date.now(); (function wait() {"
+                b"    if (opened.every(function (w) { return w.closed; }) || Date.now() - t0 > 10000) done();"
+                b"    else setTimeout(wait, 100); })(); return; }"
+                b"  opened.push(window.open(location.protocol + '//localhost:' + location.port + '/popup-page?' + opened.length, '_blank'));"
+                b"  setTimeout(next, 1000); }"
+                b"(function poll() { fetch('/popups-go').then(function (r) { return r.text(); })"
+                b"  .then(function (t) { if (t == 'go') next(); else setTimeout(poll, 200); }); })();"
+                b"</script></body>") % POPUPS
+POPUP_PAGE = (b"<!DOCTYPE html><title>pop-up</title><body style='background:#8cf'><h1>pop-up</h1>"
+              b"<script>addEventListener('load', function () { setTimeout(function () { window.close(); }, 300); });"
+              b"</script></body>")
 PIXEL = bytes.fromhex("47494638396101000100800000000000ffffff21f90401000000002c00000000010001000002024401003b")
 
 
@@ -53,6 +71,9 @@ class Site(http.server.ThreadingHTTPServer):
         self.lock = threading.Lock()
         self.loaded_at = None
         self.loaded_event = threading.Event()
+        self.popups_go = False
+        self.popups_done = threading.Event()
+        self.popups_closed = 0
 
     def url(self, path):
         return "http://127.0.0.1:%d%s" % (self.server_address[1], path)
@@ -61,6 +82,8 @@ class Site(http.server.ThreadingHTTPServer):
         with self.lock:
             self.loaded_at = None
             self.loaded_event.clear()
+            self.popups_go = False
+            self.popups_done.clear()
 
     def mark_loaded(self):
         now = time.monotonic()
@@ -77,6 +100,16 @@ class Handler(http.server.BaseHTTPRequestHandler):
         path = self.path.split("?", 1)[0]
         if path == "/loaded":
             self.server.mark_loaded()
+            self.reply(200, "image/gif", PIXEL)
+        elif path == "/popups.html":
+            self.reply(200, "text/html; charset=utf-8", POPUP_OPENER)
+        elif path == "/popups-go":
+            self.reply(200, "text/plain", b"go" if self.server.popups_go else b"wait")
+        elif path == "/popup-page":
+            self.reply(200, "text/html; charset=utf-8", POPUP_PAGE)
+        elif path == "/popups-done":
+            self.server.popups_closed = int(self.path.split("?", 1)[1] or 0) if "?" in self.path else 0
+            self.server.popups_done.set()
             self.reply(200, "image/gif", PIXEL)
         elif path in ("/", "/login.html"):
             self.reply(200, "text/html; charset=utf-8", self.server.login_page)
@@ -222,6 +255,35 @@ def run_once(site, command, env, log):
         stop(proc)
 
 
+def tree_memory(pid):
+    pids = live_processes(pid)
+    return sum(kib("/proc/%d/smaps_rollup" % p, "Pss") for p in pids), len(pids)
+
+
+def run_popups(site, command, env, log):
+    """The program on the pop-up page: tree PSS and process count settled before the first pop-up, and settled
+    after the last one closed itself."""
+    site.reset()
+    proc = subprocess.Popen(command, env=env, stdin=subprocess.DEVNULL, stdout=log, stderr=log,
+                            start_new_session=True)
+    try:
+        if not site.loaded_event.wait(START_TIMEOUT):
+            return {"error": "pop-up page not loaded within %.0f s" % START_TIMEOUT}
+        time.sleep(SETTLE_SECONDS)
+        before = tree_memory(proc.pid)
+        site.popups_go = True
+        if not site.popups_done.wait(POPUPS * 2.0 + 30.0):
+            return {"error": "pop-ups not done"}
+        time.sleep(SETTLE_SECONDS)
+        if proc.poll() is not None:
+            return {"error": "exited with %s during the pop-ups" % proc.returncode}
+        after = tree_memory(proc.pid)
+        return {"pss_before": before[0], "procs_before": before[1], "pss_after": after[0], "procs_after": after[1],
+                "closed": site.popups_closed}
+    finally:
+        stop(proc)
+
+
 def run_trim(command, env, log):
     """The trim driver's lines "trim page=.. url=.. rss_before_kib=.. rss_after_kib=..", as dicts."""
     if not os.access(command[0], os.X_OK):
@@ -277,6 +339,7 @@ def main():
     parser.add_argument("--runs", type=int, default=5, help="measured starts of each program (at least 5)")
     parser.add_argument("--program", help="the program to measure (default: <build>/zantoro)")
     parser.add_argument("--only-floor", action="store_true", help="measure the floor alone")
+    parser.add_argument("--popup-runs", type=int, default=3, help="starts of the program on the pop-up page")
     parser.add_argument("--no-wm", action="store_true", help="start no window manager (windows keep their size)")
     args = parser.parse_args()
     if "DISPLAY" not in os.environ:
@@ -322,6 +385,8 @@ def main():
     wm = None if args.no_wm else start_window_manager(env)
     results = {kind: [] for kind in kinds}
     trims = None
+    popup_runs = []
+    steps = []
     log_path = os.path.join(args.build, "bench", "run_bench.log")
     try:
         with open(log_path, "wb") as log:
@@ -344,6 +409,30 @@ def main():
             for name, sub in (("XDG_DATA_HOME", "trim-data"), ("XDG_CACHE_HOME", "trim-cache")):
                 trim_env[name] = os.path.join(scratch, sub)
                 os.makedirs(trim_env[name], mode=0o700, exist_ok=True)
+            popup_runs = []
+            if not args.only_floor:
+                popup_env = dict(env, ZANTORO_ENTRY_URL=site.url("/popups.html"),
+                                 ZANTORO_SITE_HOSTS="127.0.0.1,localhost")
+                for _ in range(args.popup_runs):
+                    r = run_popups(site, commands["program"], popup_env, log)
+                    if "error" in r:
+                        print("program pop-ups %s" % r["error"], file=sys.stderr)
+                    else:
+                        print("program pop-ups PSS %7.1f -> %7.1f MiB  %d -> %d processes  %d of %d closed"
+                              % (r["pss_before"] / 1024.0, r["pss_after"] / 1024.0, r["procs_before"],
+                                 r["procs_after"], r["closed"], POPUPS), file=sys.stderr)
+                        popup_runs.append(r)
+                    sys.stderr.flush()
+            steps = []
+            if not args.only_floor:
+                steps_env = dict(env)
+                for name, sub in (("XDG_DATA_HOME", "steps-data"), ("XDG_CACHE_HOME", "steps-cache")):
+                    steps_env[name] = os.path.join(scratch, sub)
+                    os.makedirs(steps_env[name], mode=0o700, exist_ok=True)
+                for _ in range(3):
+                    out = run_tool([os.path.join(args.build, "bench", "startup_steps")], env=steps_env)
+                    if out and "startup " in out:
+                        steps.append(out.strip().splitlines()[-1])
             trims = None if args.only_floor else run_trim([os.path.join(args.build, "bench", "trim_rss")], trim_env,
                                                           log)
     finally:
@@ -367,15 +456,25 @@ def main():
         ratio = "%.2f" % (p / f) if f and p is not None else "-"
         rows.append((name, fmt(f, digits), fmt(p, digits), ratio, target))
 
-    compare("start to window shown (ms)", "shown_ms", 1.0, 0, "<= 1.15")
-    compare("start to page loaded (ms)", "loaded_ms", 1.0, 0, "<= 1.15")
+    compare("start to window shown (ms)", "shown_ms", 1.0, 0, "<= 0.6")
+    compare("start to page loaded (ms)", "loaded_ms", 1.0, 0, "")
     f, p = median("floor", "loaded_ms"), median("program", "loaded_ms")
     if p is not None:
         p -= PROGRAM_STARTUP_WAIT_MS
         rows.append(("  less the program's %d ms start-up wait" % PROGRAM_STARTUP_WAIT_MS, fmt(f), fmt(p),
-                     "%.2f" % (p / f) if f else "-", ""))
-    compare("PSS, whole process tree (MiB)", "pss_kib", 1024.0, 1, "<= 1.15")
+                     "%.2f" % (p / f) if f else "-", "<= 1.0"))
+    compare("PSS, whole process tree (MiB)", "pss_kib", 1024.0, 1, "<= 1.0")
     compare("RSS, main process (MiB)", "rss_kib", 1024.0, 1, "")
+    if popup_runs:
+        b = statistics.median(r["pss_before"] for r in popup_runs) / 1024.0
+        a = statistics.median(r["pss_after"] for r in popup_runs) / 1024.0
+        pb = statistics.median(r["procs_before"] for r in popup_runs)
+        pa = statistics.median(r["procs_after"] for r in popup_runs)
+        rows.append(("PSS after %d pop-ups closed, against before (MiB)" % POPUPS, "%.1f before" % b,
+                     "%.1f" % a, "%.2f" % (a / b) if b else "-", "<= 1.1"))
+        rows.append(("  processes before / after", "-", "%d / %d" % (pb, pa), "-", "same"))
+    elif not args.only_floor:
+        rows.append(("PSS after %d pop-ups closed" % POPUPS, "-", "n/a (failed)", "-", "<= 1.1"))
     entry_trims = [t for t in trims or [] if t["url"] == entry]
     for label, t in zip(("main RSS before / after trim, first load (MiB)",
                          "main RSS before / after trim, reload (MiB)"), entry_trims):
@@ -415,6 +514,8 @@ def main():
     print("-" * len(line))
     for row in rows:
         print("  ".join(("%-*s" if i == 0 else "%*s") % (widths[i], row[i]) for i in range(len(row))))
+    for line in steps:
+        print("program's own start-up, ms from the process start: " + line.split(" ", 1)[1])
     print("window shown: polled every %.0f ms; memory: %.0f s after the page loaded; window manager: %s"
           % (POLL_SECONDS * 1000, SETTLE_SECONDS, "openbox" if wm else "none"))
     sizes = ", ".join("%s %s" % (k, "/".join(sorted({r["window"] for r in results[k] if "error" not in r})) or "-")

@@ -2,11 +2,13 @@
 // at every completed navigation: the program's own start-up and main window, with its NavigateComplete2 handler
 // wrapped so that the resident size is read on both sides of it. After the entry page has loaded and settled,
 // "登陆页面" is pressed once for a second, steady-state navigation; then the program ends.
-// Prints one line per navigation: "trim page=<n> url=<url> rss_before_kib=<k> rss_after_kib=<k>".
+// Prints one line per navigation: "trim page=<n> url=<url> rss_before_kib=<k> rss_after_kib=<k> heap_free_kib=<k>",
+// the last the free heap that the trim found.
 #include <cstdio>
 #include <fstream>
 #include <string>
 
+#include <malloc.h>
 #include <unistd.h>
 
 #include "app/fixed_settings.h"
@@ -17,6 +19,7 @@
 #include "platform/forms.h"
 #include "platform/msgbox.h"
 #include "platform/process.h"
+#include "platform/timer.h"
 
 namespace {
 
@@ -53,9 +56,11 @@ int main(int argc, char** argv) {
     const auto handler = form.WebBrowser1.NavigateComplete2;
     form.WebBrowser1.NavigateComplete2 = [&](platform::WebBrowser& browser, const std::string& url) {
         const long before = ResidentKiB();
+        const long heapFree = static_cast<long>(::mallinfo2().fordblks / 1024);
         if (handler) handler(browser, url);
         const long after = ResidentKiB();
-        std::printf("trim page=%d url=%s rss_before_kib=%ld rss_after_kib=%ld\n", ++page, url.c_str(), before, after);
+        std::printf("trim page=%d url=%s rss_before_kib=%ld rss_after_kib=%ld heap_free_kib=%ld\n", ++page, url.c_str(),
+                    before, after, heapFree);
         std::fflush(stdout);
         if (url == app::Settings().entryUrl) {
             ++entryLoads;

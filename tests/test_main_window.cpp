@@ -4,8 +4,10 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QEvent>
 #include <QMenu>
 #include <QTimer>
+#include <QWidget>
 
 #include <algorithm>
 #include <cstdlib>
@@ -28,6 +30,7 @@
 #include "platform/timer.h"
 #include "platform/window.h"
 #include "platform/testing/message_boxes.h"
+#include "platform/testing/widgets.h"
 #include "tests/support/browser_probe.h"
 #include "tests/support/fixture_site.h"
 #include "tests/support/program_site.h"
@@ -285,6 +288,88 @@ TEST_F(MainWindowTest, PopUpOpensInABareMaximisedWindowThatHidesOnCloseAndNeverS
     clickLink();
     ASSERT_TRUE(probe::WaitUntil([&] { return Instances().size() == 3; }));
     EXPECT_EQ(CountRequests("/flag"), flagsBefore) << "a pop-up never loads the flag page";
+}
+
+// Records whether the form's window had drawn its first frame before the page browser had a page.
+class FirstFrameWatch : public QObject {
+public:
+    FirstFrameWatch(QWidget* window, platform::WebBrowser& browser) : browser_(browser) { window->installEventFilter(this); }
+    bool painted = false;
+    bool pageAtFirstPaint = false;
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() == QEvent::Paint && !painted) {
+            painted = true;
+            pageAtFirstPaint = browser_.HasPage();
+        }
+        return false;
+    }
+
+private:
+    platform::WebBrowser& browser_;
+};
+
+TEST_F(MainWindowTest, WindowIsOnScreenBeforeItsBrowsersHaveAPageThenTheLoadStepsBlankPageLoads) {
+    Form10& main = platform::Load<Form10>();
+    main.Timer4.SetEnabled(false);
+    FirstFrameWatch watch(platform::seams::WidgetOf(main.hWnd()), main.WebBrowser1);
+    main.Show();
+    EXPECT_FALSE(main.WebBrowser1.HasPage());
+    EXPECT_FALSE(main.WebBrowser2.HasPage());
+    EXPECT_EQ(main.WebBrowser1.LocationURL(), "about:blank") << "the load steps' navigation waits for the page";
+
+    ASSERT_TRUE(probe::WaitUntil([&] { return main.WebBrowser1.HasPage(); }));
+    EXPECT_TRUE(watch.painted);
+    EXPECT_FALSE(watch.pageAtFirstPaint);
+    ASSERT_TRUE(probe::WaitForLoad(main.WebBrowser1, "about:blank"));
+    // The flag browser is told nothing by the load steps: it gets its page when the start-up sequence needs it.
+    EXPECT_FALSE(main.WebBrowser2.HasPage());
+}
+
+// The pop-ups come from another site than the opener, so each is drawn by a renderer process of its own.
+TEST_F(MainWindowTest, PopUpHiddenByItsCloseBoxOrByItsPagesWindowCloseLetsGoOfItsPageAndRenderer) {
+    Form10& main = platform::Load<Form10>();
+    main.Timer4.SetEnabled(false);
+    main.Show();
+    main.WebBrowser1.Navigate(Site().Http("/popup-cross.html"));
+    ASSERT_TRUE(probe::WaitForLoad(main.WebBrowser1, Site().Http("/popup-cross.html")));
+    const long long mainRenderer = probe::RendererPid(main.WebBrowser1);
+    auto click = [&](int y) {
+        const platform::HWND page = main.GetBrowserWindow(main.hWnd());
+        platform::PostMessageA(page, platform::WM_LBUTTONDOWN, platform::MK_LBUTTON, platform::MAKELPARAM(10, y));
+        platform::PostMessageA(page, platform::WM_LBUTTONUP, 0, platform::MAKELPARAM(10, y));
+    };
+    struct Row {
+        const char* how;
+        int y;                  // the link that opens it
+        const char* page;
+        bool closeBox;          // closed by its close box; otherwise its page closes it
+    };
+    for (const Row& r : {Row{"close box", 10, "/popup-target.html", true}, Row{"window.close()", 160, "/closing.html", false}}) {
+        SCOPED_TRACE(r.how);
+        const size_t before = Instances().size();
+        click(r.y);
+        ASSERT_TRUE(probe::WaitUntil([&] { return Instances().size() == before + 1; }));
+        Form10& popup = *Instances().back();
+        ASSERT_TRUE(probe::WaitForLoad(popup.WebBrowser1, Site().Http(r.page, "localhost")));
+        const long long renderer = probe::RendererPid(popup.WebBrowser1);
+        ASSERT_GT(renderer, 0);
+        ASSERT_NE(renderer, mainRenderer);
+        EXPECT_TRUE(popup.Visible());
+
+        if (r.closeBox) platform::SendMessageA(popup.hWnd(), platform::WM_CLOSE, 0, 0);
+        ASSERT_TRUE(probe::WaitUntil([&] { return !popup.Visible(); }));
+        EXPECT_TRUE(popup.IsLoaded()) << "the window lives on until the exit";
+        EXPECT_FALSE(popup.WebBrowser1.HasPage());
+        EXPECT_FALSE(popup.WebBrowser2.HasPage());
+        QWidget* window = platform::seams::WidgetOf(popup.hWnd());
+        EXPECT_TRUE(probe::WaitUntil([&] { return window->windowHandle() == nullptr; })) << "its native window went";
+        EXPECT_TRUE(probe::WaitUntil([&] { return probe::ProcessEnded(renderer); }, 15000));
+        EXPECT_TRUE(main.Visible());
+        EXPECT_TRUE(main.WebBrowser1.HasPage());
+        EXPECT_FALSE(probe::ProcessEnded(mainRenderer));
+    }
 }
 
 TEST_F(MainWindowTest, ClosingTheMainWindowKeepsItReachable) {

@@ -171,6 +171,47 @@ TEST_F(NoticeTest, FlagBrowserSetsTheFlagOnlyForABodyOfOneAndKeepsIt) {
     }
 }
 
+TEST_F(NoticeTest, FlagBrowserLetsGoOfItsPageOnceTheFlagPageAnsweredOrFailedAndStaysInTheForm) {
+    quint16 closedPort = 0;
+    {
+        QTcpServer probePort;
+        ASSERT_TRUE(probePort.listen(QHostAddress::LocalHost, 0));
+        closedPort = probePort.serverPort();
+    }
+    struct Row {
+        const char* what;
+        std::string url;
+        const char* flag;
+    };
+    for (const Row& r : {Row{"answered", app::Settings().flagUrl, "1"},
+                         Row{"failed", "http://127.0.0.1:" + std::to_string(closedPort) + "/flag", ""}}) {
+        SCOPED_TRACE(r.what);
+        Form10& main = LoadMain();
+        main.Show();
+        Site().SetFlagBody("1");
+        long long renderer = 0;
+        bool completed = false;
+        auto own = main.WebBrowser2.DocumentComplete;
+        main.WebBrowser2.DocumentComplete = [&](platform::WebBrowser& b, const std::string& url) {
+            renderer = probe::RendererPid(b);
+            own(b, url);
+            completed = true;
+        };
+        main.WebBrowser2.Navigate(r.url);
+        ASSERT_TRUE(probe::WaitUntil([&] { return completed; }, 15000));
+        EXPECT_EQ(main.NoticeFlag, r.flag);
+        EXPECT_TRUE(probe::WaitUntil([&] { return !main.WebBrowser2.HasPage(); }));
+        if (renderer > 0) {
+            EXPECT_TRUE(probe::WaitUntil([&] { return probe::ProcessEnded(renderer); }, 15000));
+        }
+        EXPECT_TRUE(main.WebBrowser1.HasPage()) << "the page browser keeps its page";
+        EXPECT_TRUE(platform::IsWindow(main.WebBrowser2.hWnd()));
+        EXPECT_EQ(platform::GetParent(main.WebBrowser2.hWnd()), main.hWnd());
+        EXPECT_TRUE(main.WebBrowser2.Visible());
+        UnloadEverything();
+    }
+}
+
 // The flag page at another address: run in a child process of this test, since the address is fixed for a run.
 TEST(NoticeChild, DISABLED_FlagAnswer) {
     if (!InChild()) GTEST_SKIP();

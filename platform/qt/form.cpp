@@ -98,13 +98,24 @@ void FormWidget::resizeEvent(QResizeEvent* event) {
 
 void FormWidget::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
-    if (screenWatched_ || !windowHandle()) return;
-    screenWatched_ = true;
-    // A new screen or resolution: the procedures are asked for the limits again.
+    if (!windowHandle() || watchedWindow_ == windowHandle()) return;
+    // A new screen or resolution: the procedures are asked for the limits again. The native window can be
+    // made anew (ReleaseNativeWindow), the screen stays.
     FormHost* host = &host_;
+    watchedWindow_ = windowHandle();
     connect(windowHandle(), &QWindow::screenChanged, this, [host](QScreen*) { UpdateSizeLimits(*host); });
+    if (screenWatched_) return;
+    screenWatched_ = true;
     if (QScreen* screen = PrimaryScreen())
         connect(screen, &QScreen::geometryChanged, this, [host](const QRect&) { UpdateSizeLimits(*host); });
+}
+
+void FormWidget::ReleaseNativeWindow() {
+    // Later, not inside the event of the window that goes (a close request comes as one).
+    QPointer<FormWidget> self = this;
+    QTimer::singleShot(0, this, [self] {
+        if (self && !self->isVisible() && self->testAttribute(Qt::WA_WState_Created)) self->destroy(true, true);
+    });
 }
 
 void FormWidget::hideEvent(QHideEvent* event) {
@@ -112,8 +123,63 @@ void FormWidget::hideEvent(QHideEvent* event) {
     for (QEventLoop* loop : host_.modalLoops) loop->quit();
 }
 
+namespace {
+
+void RunOnScreenWork(FormHost& host) {
+    if (host.onScreen) return;
+    host.onScreen = true;
+    std::vector<std::function<void()>> work = std::move(host.whenOnScreen);
+    std::shared_ptr<bool> alive = host.alive;
+    for (std::function<void()>& step : work) {
+        if (!*alive) return;
+        step();
+    }
+}
+
+// After the frame has been drawn and handed to the window system, not inside its painting.
+void RunOnScreenWorkSoon(FormHost& host) {
+    std::shared_ptr<bool> alive = host.alive;
+    FormHost* h = &host;
+    QTimer::singleShot(0, host.widget, [h, alive] {
+        if (*alive) RunOnScreenWork(*h);
+    });
+}
+
+constexpr int kFirstFrameWaitMs = 500;
+
+}  // namespace
+
+void WhenOnScreen(Form& form, std::function<void()> work) {
+    FormHost& h = FormAccess::Host(form);
+    if (h.onScreen) {
+        work();
+        return;
+    }
+    h.whenOnScreen.push_back(std::move(work));
+    if (h.whenOnScreen.size() > 1) return;
+    std::shared_ptr<bool> alive = h.alive;
+    FormHost* host = &h;
+    QTimer::singleShot(0, h.widget, [host, alive] {
+        if (!*alive || host->onScreen) return;
+        QWidget* w = host->widget;
+        if (!w || !w->isVisible()) {
+            RunOnScreenWork(*host);
+            return;
+        }
+        QTimer::singleShot(kFirstFrameWaitMs, w, [host, alive] {
+            if (*alive) RunOnScreenWork(*host);
+        });
+    });
+}
+
 bool FormWidget::event(QEvent* event) {
     const bool handled = QWidget::event(event);
+    if (event->type() == QEvent::Paint && !host_.onScreen) {
+        if (host_.whenOnScreen.empty())
+            host_.onScreen = true;
+        else
+            RunOnScreenWorkSoon(host_);
+    }
     if (event->type() == QEvent::WindowDeactivate && host_.loaded) FormAccess::LostFocus(host_.form);
     return handled;
 }
@@ -214,6 +280,10 @@ void Form::Show(bool modal) {
 
 void Form::Hide() {
     if (QWidget* w = host_->widget) w->hide();
+}
+
+void Form::ReleaseSurfaces() {
+    if (auto* w = static_cast<FormWidget*>(host_->widget.data())) w->ReleaseNativeWindow();
 }
 
 bool Form::Visible() const { return host_->widget && host_->widget->isVisible(); }

@@ -6,7 +6,9 @@
 #include <QPointer>
 #include <QTimer>
 #include <QWidget>
+#include <QWindow>
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -22,6 +24,8 @@ struct FormHost;
 class FormWidget : public QWidget {
 public:
     FormWidget(FormHost& host, Qt::WindowFlags flags);
+    // Hidden: gives up the native window and what draws into it; showing the form makes them anew.
+    void ReleaseNativeWindow();
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -33,6 +37,7 @@ protected:
 private:
     FormHost& host_;
     bool screenWatched_ = false;
+    QPointer<QWindow> watchedWindow_;
 };
 
 struct FormHost : WidgetHost {
@@ -44,6 +49,8 @@ struct FormHost : WidgetHost {
     bool unloaded = false;   // Unload completed: nothing of it runs any more
     bool unloading = false;  // QueryUnload/Unload events are running
     bool shownOnce = false;
+    bool onScreen = false;   // the first frame has been drawn (or the wait for it was given up)
+    std::vector<std::function<void()>> whenOnScreen;
     bool applyingLimits = false;
     int busy = 0;                 // handlers and loops of this form now running (FormHold)
     bool releasePosted = false;   // the release of the unloaded form is waiting in the event queue
@@ -93,6 +100,11 @@ struct FormAccess {
     static void Resize(Form& form) { RaiseFor(form, [&] { form.Form_Resize(); }); }
     static void LostFocus(Form& form) { RaiseFor(form, [&] { form.Form_LostFocus(); }); }
 };
+
+// Runs work once the form's first frame is on screen, from the event loop: what the window can show without
+// waits for nothing slow. A form that is not being shown when the loop gets to it, or one that draws nothing
+// within half a second of its showing (minimised), runs the work then; a form already on screen, at once.
+void WhenOnScreen(Form& form, std::function<void()> work);
 
 // Drops a form destroyed without Unload from the loaded forms, so that none dangles.
 void ForgetLoadedForm(Form& form);

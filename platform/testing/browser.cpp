@@ -4,7 +4,7 @@
 
 namespace platform::seams {
 
-QWebEnginePage* PageOf(const WebBrowser& browser) { return platform::PageOf(browser); }
+QWebEnginePage* PageOf(const WebBrowser& browser) { return platform::PageMadeFor(browser); }
 
 bool LeavesSecurePage(const QUrl& current, const QUrl& target, QWebEnginePage::NavigationType type, bool isMainFrame) {
     return platform::LeavesSecurePage(current, target, type, isMainFrame);

@@ -11,6 +11,11 @@
 #include <memory>
 #include <optional>
 
+#include <signal.h>
+
+#include <cerrno>
+#include <fstream>
+
 #include "platform/testing/browser.h"
 
 namespace probe {
@@ -77,6 +82,18 @@ bool WaitForLoad(platform::WebBrowser& browser, const std::string& urlPrefix, in
     // Input sent in the first moments after a load can be lost: the page must have drawn before it takes clicks.
     ProcessEventsFor(400);
     return true;
+}
+
+long long RendererPid(platform::WebBrowser& browser) { return platform::seams::PageOf(browser)->renderProcessPid(); }
+
+bool ProcessEnded(long long pid) {
+    if (pid <= 0) return false;
+    if (::kill(static_cast<pid_t>(pid), 0) != 0 && errno == ESRCH) return true;
+    // Ended but not yet collected by its parent (the browser's zygote).
+    std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+    std::string text((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
+    const auto close = text.rfind(')');
+    return close == std::string::npos || (close + 2 < text.size() && text[close + 2] == 'Z');
 }
 
 }  // namespace probe

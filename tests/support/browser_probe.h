@@ -16,6 +16,9 @@ bool WaitForLoad(platform::WebBrowser& browser, const std::string& urlPrefix = {
 template <class Pred>
 bool WaitUntil(Pred pred, int timeoutMs = 10000);
 void ProcessEventsFor(int ms);
+// The process that renders the control's page now (0 when none), and whether a process has ended.
+long long RendererPid(platform::WebBrowser& browser);
+bool ProcessEnded(long long pid);
 
 }  // namespace probe
 

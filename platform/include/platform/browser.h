@@ -24,6 +24,11 @@ public:
     // or of the last completed one; nullopt when the document had no readable body or the server answered
     // with an HTTP error status (400 and above).
     std::optional<std::string> DocumentBodyText() const;
+    // Lets go of the page and all that shows it: its renderer process ends and its surfaces go. The control
+    // stays in place, empty; a later Navigate starts a new page.
+    void Discard();
+    // The control holds a page now: not before it is first needed, nor after Discard.
+    bool HasPage() const;
 
     // Whether a certificate error of the shown page's host and port was accepted through the "安全警报" prompt,
     // by whoever answered it, during the profile's life: the browser then shows that host without asking again,
@@ -39,6 +44,8 @@ public:
     std::function<void(WebBrowser& browser, const std::string& url)> NavigateComplete2;
     // The page asks for a new window: set browser to the control that is to show it, or cancel.
     std::function<void(WebBrowser*& browser, bool& cancel)> NewWindow2;
+    // The page's own script asks to close its window (window.close()).
+    std::function<void()> WindowClosing;
     // A document finished loading; its body text is available through DocumentBodyText().
     std::function<void(WebBrowser& browser, const std::string& url)> DocumentComplete;
 

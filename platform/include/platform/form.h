@@ -45,6 +45,9 @@ public:
     HWND hWnd() const;
     void Show(bool modal = false);  // modal: returns when the form is unloaded or hidden
     void Hide();
+    // A hidden form lets go of its native window, its drawing surfaces and their memory; the form, its
+    // controls and its handle stay. Showing it again makes a new native window. Nothing while it is shown.
+    void ReleaseSurfaces();
     bool Visible() const;
     std::string Caption() const;
     void SetCaption(const std::string& caption);

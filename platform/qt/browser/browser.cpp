@@ -5,6 +5,9 @@
 #include <QApplication>
 #include <QDialog>
 #include <QDir>
+#include <QGuiApplication>
+#include <QOpenGLContext>
+#include <QOpenGLWidget>
 #include <QStandardPaths>
 #include <QVBoxLayout>
 #include <QWebEngineLoadingInfo>
@@ -63,6 +66,16 @@ std::unique_ptr<WidgetHost> MakeEmbedding(Form& form, Container* in, const Twips
     WidgetHost& container = in ? in->ContainerHost() : form.ContainerHost();
     auto* embedding = new QWidget(container.widget);
     embedding->setGeometry(PixelRect(where));
+    // The browser draws through OpenGL. Said before the window is made, the window is made for it; a browser
+    // arriving in a window already on screen would make Qt destroy and remake the window (it flashes).
+    // Without OpenGL windows (offscreen, even where it can make a context) there is nothing to say: the browser
+    // then draws in software.
+    QOpenGLContext* shared = QOpenGLContext::globalShareContext();
+    if (shared && shared->isValid() && QGuiApplication::platformName() != QLatin1String("offscreen")) {
+        auto* composed = new QOpenGLWidget(embedding);
+        composed->setGeometry(0, 0, 0, 0);
+        composed->hide();
+    }
     const HWND hwnd = RegisterWindow(embedding, WindowEntry{names::kShellEmbedding, container.hwnd, {}, {}});
     embedding->setVisible(true);
     return std::make_unique<WidgetHost>(embedding, hwnd);
@@ -94,6 +107,10 @@ struct WebBrowser::Impl {
         return !alive.expired() && !FormAccess::Host(self.Parent()).unloaded;
     }
 
+    // The view and its page exist from the first need of them: the form's first frame for a control that
+    // was told where to go, otherwise its first navigation or new window. Discard() gives them up again.
+    void CreatePage();
+    void Discard();
     // A page's script dialog runs its own loop: the form is held meanwhile, and its unloading closes the dialog.
     bool RunDialog(QDialog& dialog);
 
@@ -106,9 +123,12 @@ struct WebBrowser::Impl {
     QWebEnginePage* OnNewWindow();
 
     WebBrowser& self;
-    std::shared_ptr<QWebEngineProfile> profile = SharedProfile();
+    std::shared_ptr<QWebEngineProfile> profile;
     QPointer<QWebEngineView> view;
     QPointer<BrowserPage> page;
+    bool waitingForScreen = true;     // until the form's first frame: navigations wait with it
+    std::optional<QUrl> pending;      // the address to load once the page exists
+    QUrl lastUrl;                     // where a discarded page was
     HWND viewHwnd = 0;
     HWND serverHwnd = 0;
     bool registerAsBrowser = false;
@@ -120,26 +140,54 @@ struct WebBrowser::Impl {
     bool blankLoading = false;
     std::optional<QUrl> afterBlank;
     std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
+    std::shared_ptr<bool> pageAlive_;  // the current page's callbacks run only while this holds
 };
 
 WebBrowser::Impl::Impl(WebBrowser& control) : self(control) {
     QWidget* embedding = control.Host().widget;
-    view = new QWebEngineView(embedding);
-    page = new BrowserPage(profile.get(), view);
-    view->setPage(page);
     auto* layout = new QVBoxLayout(embedding);
     layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(view);
+
+    // Both windows stand from the start; what is behind them comes and goes with the page.
+    viewHwnd = RegisterWindow(nullptr, WindowEntry{names::kShellDocObjectView, control.hWnd(),
+                                                   [this]() -> QWidget* { return view.data(); }, {}});
+    // The view's input widget comes with the first page and can be replaced: looked up each time.
+    serverHwnd = RegisterWindow(nullptr, WindowEntry{names::kInternetExplorerServer, viewHwnd,
+                                                     [this]() -> QWidget* { return view ? view->focusProxy() : nullptr; },
+                                                     {}});
+    std::weak_ptr<bool> alive = alive_;
+    WhenOnScreen(control.Parent(), [this, alive] {
+        if (alive.expired()) return;
+        waitingForScreen = false;
+        if (pending) CreatePage();
+    });
+}
+
+WebBrowser::Impl::~Impl() {
+    alive_.reset();
+    pageAlive_.reset();
+    UnregisterWindow(serverHwnd);
+    UnregisterWindow(viewHwnd);
+    // The page goes with its view, before the profile it was made from.
+    delete view.data();
+}
+
+void WebBrowser::Impl::CreatePage() {
+    if (page) return;
+    waitingForScreen = false;
+    if (!profile) profile = SharedProfile();
+    QWidget* embedding = self.Host().widget;
+    view = new QWebEngineView(embedding);
+    page = new BrowserPage(profile.get(), view);
+    // A page can go after its control (Discard); the profile must outlive it.
+    QObject::connect(page, &QObject::destroyed, [keep = profile] {});
+    view->setPage(page);
+    embedding->layout()->addWidget(view);
     // Focus given to the control goes on to the view and from there to the widget inside that takes keys.
     embedding->setFocusProxy(view);
+    view->setVisible(true);
 
-    viewHwnd = RegisterWindow(view, WindowEntry{names::kShellDocObjectView, control.hWnd(), {}, {}});
-    // The view's input widget comes with the first page and can be replaced: looked up each time.
-    QPointer<QWebEngineView> watched = view;
-    serverHwnd = RegisterWindow(nullptr, WindowEntry{names::kInternetExplorerServer, viewHwnd,
-                                                     [watched]() -> QWidget* { return watched ? watched->focusProxy() : nullptr; },
-                                                     {}});
-
+    pageAlive_ = std::make_shared<bool>(true);
     QObject::connect(page, &QWebEnginePage::loadStarted, view, [this] { OnLoadStarted(); });
     QObject::connect(page, &QWebEnginePage::loadProgress, view, [this](int percent) { OnLoadProgress(percent); });
     // The end of a load, as loadFinished reports it, but with the HTTP status, which comes only with this signal.
@@ -149,10 +197,15 @@ WebBrowser::Impl::Impl(WebBrowser& control) : self(control) {
         std::weak_ptr<bool> alive = alive_;
         OnLoadFinished(info.errorDomain() == QWebEngineLoadingInfo::HttpStatusCodeDomain && info.errorCode() >= 400);
         // A handler may have navigated or unloaded the form meanwhile: the newest wish wins, an unloaded form has none.
-        if (alive.expired() || FormAccess::Host(self.Parent()).unloaded) return;
+        if (alive.expired() || FormAccess::Host(self.Parent()).unloaded || !page) return;
         if (std::optional<QUrl> next = std::exchange(afterBlank, std::nullopt)) Load(*next);
     });
     QObject::connect(page, &QWebEnginePage::linkHovered, view, [this](const QString& url) { OnLinkHovered(url); });
+    QObject::connect(page, &QWebEnginePage::windowCloseRequested, view, [this] {
+        Raise([&] {
+            if (self.WindowClosing) self.WindowClosing();
+        });
+    });
     page->newWindow = [this] { return OnNewWindow(); };
     page->runDialog = [this](QDialog& dialog) { return RunDialog(dialog); };
     page->frameLoaded = [this](const QUrl& url) {
@@ -160,13 +213,31 @@ WebBrowser::Impl::Impl(WebBrowser& control) : self(control) {
             if (self.NavigateComplete2) self.NavigateComplete2(self, Address(url));
         });
     };
+    if (pending) {
+        const QUrl address = *pending;
+        pending.reset();
+        Load(address);
+    }
 }
 
-WebBrowser::Impl::~Impl() {
-    alive_.reset();
-    UnregisterWindow(serverHwnd);
-    // The page goes with its view, before the profile it was made from.
-    delete view.data();
+void WebBrowser::Impl::Discard() {
+    pending.reset();
+    blankLoading = false;
+    afterBlank.reset();
+    if (!page) return;
+    lastUrl = page->url();
+    pageAlive_.reset();
+    page->newWindow = nullptr;
+    page->frameLoaded = nullptr;
+    page->runDialog = nullptr;
+    QObject::disconnect(page, nullptr, view, nullptr);
+    QWidget* embedding = self.Host().widget;
+    if (embedding) embedding->setFocusProxy(nullptr);
+    // Often asked from inside one of the page's own events: the page goes once that has returned.
+    view->hide();
+    view->deleteLater();
+    view = nullptr;
+    page = nullptr;
 }
 
 bool WebBrowser::Impl::RunDialog(QDialog& dialog) {
@@ -218,14 +289,15 @@ void WebBrowser::Impl::OnLinkHovered(const QString& url) {
 void WebBrowser::Impl::OnLoadFinished(bool errorAnswer) {
     // The address the browser ended on: after a redirect the final one, after a failure the one attempted.
     const std::string url = Address(page->url());
-    if (!Raise([&] { if (self.StatusTextChange) self.StatusTextChange("完成"); })) return;
-    if (!Raise([&] { if (self.NavigateComplete2) self.NavigateComplete2(self, url); })) return;
+    std::weak_ptr<bool> pageAlive = pageAlive_;
+    if (!Raise([&] { if (self.StatusTextChange) self.StatusTextChange("完成"); }) || pageAlive.expired()) return;
+    if (!Raise([&] { if (self.NavigateComplete2) self.NavigateComplete2(self, url); }) || pageAlive.expired()) return;
     std::weak_ptr<bool> alive = alive_;
     // The body text is read before the event, so that its handler finds it ready. An answer with an HTTP error
     // status has no body for the program, whatever the server sent with it.
     page->runJavaScript(QString::fromLatin1(kBodyTextScript), QWebEngineScript::ApplicationWorld,
-                        [this, alive, url, errorAnswer](const QVariant& result) {
-                            if (alive.expired()) return;
+                        [this, alive, pageAlive, url, errorAnswer](const QVariant& result) {
+                            if (alive.expired() || pageAlive.expired()) return;
                             if (!errorAnswer && result.typeId() == QMetaType::QString)
                                 bodyText = Utf8(result.toString());
                             else
@@ -244,6 +316,7 @@ QWebEnginePage* WebBrowser::Impl::OnNewWindow() {
         }))
         return nullptr;
     if (cancel || !target || target == &self) return nullptr;
+    target->d_->CreatePage();
     return target->d_->page;
 }
 
@@ -257,10 +330,22 @@ void WebBrowser::Navigate(const std::string& url) {
     if (url.empty() || !address.isValid() || address.isRelative())
         throw Error(err::InvalidProcedureCall, "Invalid procedure call or argument");
     if (Tracing()) TraceLine("navigate " + std::to_string(hWnd()) + " " + url);
-    d_->Load(address);
+    if (d_->page) {
+        d_->Load(address);
+        return;
+    }
+    d_->pending = address;
+    if (!d_->waitingForScreen) d_->CreatePage();
 }
 
-std::string WebBrowser::LocationURL() const { return Address(d_->page->url()); }
+std::string WebBrowser::LocationURL() const {
+    if (d_->page) return Address(d_->page->url());
+    return Address(d_->pending ? *d_->pending : d_->lastUrl);
+}
+
+void WebBrowser::Discard() { d_->Discard(); }
+
+bool WebBrowser::HasPage() const { return d_->page; }
 
 bool WebBrowser::RegisterAsBrowser() const { return d_->registerAsBrowser; }
 
@@ -269,6 +354,7 @@ void WebBrowser::SetRegisterAsBrowser(bool value) { d_->registerAsBrowser = valu
 std::optional<std::string> WebBrowser::DocumentBodyText() const { return d_->bodyText; }
 
 bool WebBrowser::CertificateErrorAccepted() const {
+    if (!d_->page) return false;
     return CertificateAcceptedFor(d_->profile.get(), d_->page->url());
 }
 
@@ -281,6 +367,12 @@ bool WebBrowser::HasKeyboardFocus() const {
 }
 
 QWebEnginePage* PageOf(const WebBrowser& browser) { return browser.Internals().page; }
+
+QWebEnginePage* PageMadeFor(const WebBrowser& browser) {
+    WebBrowser::Impl& d = browser.Internals();
+    d.CreatePage();
+    return d.page;
+}
 
 void UsePersistentBrowserProfile(const std::string& name) { PersistentProfileName() = name; }
 

@@ -9,7 +9,7 @@
 
 namespace platform::seams {
 
-// The page the control shows now.
+// The page the control shows now, made first when the control has none yet (it is made on first need).
 QWebEnginePage* PageOf(const WebBrowser& browser);
 // A navigation of the main frame that the page itself starts from an HTTPS page to an HTTP address.
 bool LeavesSecurePage(const QUrl& current, const QUrl& target, QWebEnginePage::NavigationType type, bool isMainFrame);
