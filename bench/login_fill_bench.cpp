@@ -12,7 +12,6 @@
 // read-back; fill_ms ends when the bench has also read the password in the field; raw_keys_ms is the delivery
 // alone of every key action the fill sends, its erase keys and Tabs included).
 #include <QCoreApplication>
-#include <QDir>
 #include <QEventLoop>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -20,7 +19,6 @@
 #include <QWebEnginePage>
 #include <QWebEngineScript>
 
-#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
@@ -32,6 +30,7 @@
 #include <vector>
 
 #include "account/account_values.h"
+#include "fill_bench_support.h"
 #include "app/form10.h"
 #include "app/main_procedure.h"
 #include "platform/application.h"
@@ -104,12 +103,6 @@ std::optional<Clock::time_point> PasswordLanded(platform::WebBrowser& browser) {
     return std::nullopt;
 }
 
-double Median(std::vector<double> values) {
-    std::sort(values.begin(), values.end());
-    const std::size_t n = values.size();
-    return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
-}
-
 int Fail(const char* what) {
     std::fprintf(stderr, "login_fill_bench: %s\n", what);
     return 1;
@@ -120,14 +113,8 @@ int Fail(const char* what) {
 int main(int argc, char** argv) {
     const int runs = argc > 1 ? std::max(5, std::atoi(argv[1])) : 7;
 
-    // Throw-away data and cache directories; as root Qt WebEngine runs only without its sandbox.
     QTemporaryDir scratch;
-    const QByteArray root = scratch.path().toUtf8();
-    for (const char* sub : {"data", "cache", "drive_c"}) QDir(scratch.path()).mkpath(sub);
-    setenv("XDG_DATA_HOME", (root + "/data").constData(), 1);
-    setenv("XDG_CACHE_HOME", (root + "/cache").constData(), 1);
-    setenv("ZANTORO_DRIVE_C", (root + "/drive_c").constData(), 1);
-    if (geteuid() == 0) setenv("QTWEBENGINE_DISABLE_SANDBOX", "1", 0);
+    bench::UseScratchDirectories(scratch);
 
     // A screen as wide as the user's, so that the maximised window shows the page as the site lays it out.
     if (qEnvironmentVariable("QT_QPA_PLATFORM", "offscreen") == "offscreen")
@@ -207,9 +194,9 @@ int main(int argc, char** argv) {
     std::printf(
         "login_fill runs=%d user_chars=%zu password_chars=%zu fill_ms=%.1f fill_min=%.1f fill_max=%.1f handler_ms=%.1f "
         "raw_ms=%.1f raw_min=%.1f raw_max=%.1f raw_keys_ms=%.1f\n",
-        runs, std::string(kUser).size(), std::string(kPassword).size(), Median(fill),
-        *std::min_element(fill.begin(), fill.end()), *std::max_element(fill.begin(), fill.end()), Median(handler),
-        Median(raw), *std::min_element(raw.begin(), raw.end()), *std::max_element(raw.begin(), raw.end()), Median(rawAll));
+        runs, std::string(kUser).size(), std::string(kPassword).size(), bench::Median(fill),
+        *std::min_element(fill.begin(), fill.end()), *std::max_element(fill.begin(), fill.end()), bench::Median(handler),
+        bench::Median(raw), *std::min_element(raw.begin(), raw.end()), *std::max_element(raw.begin(), raw.end()), bench::Median(rawAll));
     std::fflush(stdout);
     window.ExitRequested = true;
     for (platform::Form* form : platform::Forms()) platform::Unload(*form);

@@ -7,7 +7,6 @@
 // Prints one line: "station_fill runs=N stations=S pairs=3 median_ms=X max_ms=Y <pair>_ms=... handler_ms=H"
 // (medians in milliseconds over every pair's runs; handler_ms is how long Command32_Click itself took).
 #include <QCoreApplication>
-#include <QDir>
 #include <QEventLoop>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -15,7 +14,6 @@
 #include <QWebEnginePage>
 #include <QWebEngineScript>
 
-#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
@@ -27,6 +25,7 @@
 #include <vector>
 
 #include "account/account_values.h"
+#include "fill_bench_support.h"
 #include "app/form10.h"
 #include "app/main_procedure.h"
 #include "platform/application.h"
@@ -85,12 +84,6 @@ std::string CodeOf(platform::WebBrowser& browser, const std::string& name) {
         .value_or("");
 }
 
-double Median(std::vector<double> values) {
-    std::sort(values.begin(), values.end());
-    const std::size_t n = values.size();
-    return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
-}
-
 int Fail(const std::string& what) {
     std::fprintf(stderr, "station_fill_bench: %s\n", what.c_str());
     return 1;
@@ -108,12 +101,7 @@ int main(int argc, char** argv) {
     const int runs = argc > 1 ? std::max(5, std::atoi(argv[1])) : 7;
 
     QTemporaryDir scratch;
-    const QByteArray root = scratch.path().toUtf8();
-    for (const char* sub : {"data", "cache", "drive_c"}) QDir(scratch.path()).mkpath(sub);
-    setenv("XDG_DATA_HOME", (root + "/data").constData(), 1);
-    setenv("XDG_CACHE_HOME", (root + "/cache").constData(), 1);
-    setenv("ZANTORO_DRIVE_C", (root + "/drive_c").constData(), 1);
-    if (geteuid() == 0) setenv("QTWEBENGINE_DISABLE_SANDBOX", "1", 0);
+    bench::UseScratchDirectories(scratch);
 
     platform::Application application(argc, argv, app::kProgramName);
     fixture::Site site;
@@ -167,9 +155,9 @@ int main(int argc, char** argv) {
     }
 
     std::printf("station_fill runs=%d stations=%d pairs=%zu median_ms=%.1f max_ms=%.1f", runs, stations, std::size(pairs),
-                Median(all), *std::max_element(all.begin(), all.end()));
-    for (std::size_t p = 0; p < std::size(pairs); ++p) std::printf(" %s_ms=%.1f", pairs[p].label, Median(perPair[p]));
-    std::printf(" handler_ms=%.1f\n", Median(handler));
+                bench::Median(all), *std::max_element(all.begin(), all.end()));
+    for (std::size_t p = 0; p < std::size(pairs); ++p) std::printf(" %s_ms=%.1f", pairs[p].label, bench::Median(perPair[p]));
+    std::printf(" handler_ms=%.1f\n", bench::Median(handler));
     std::fflush(stdout);
     window.ExitRequested = true;
     for (platform::Form* form : platform::Forms()) platform::Unload(*form);
