@@ -245,8 +245,10 @@ void Form10::Timer3_Timer() {
 
 void Form10::WebBrowser2_DocumentComplete(platform::WebBrowser& browser, const std::string& url) {
     NoticeFlag = notice::FlagAfterDocument(NoticeFlag, url, Settings().flagUrl, browser.DocumentBodyText());
-    // The flag page is read once: whatever it answered, or failed to, its page is of no further use.
+    // The flag page is read once: whatever it answered, or failed to, its page is of no further use. What the
+    // page held is freed over the next moments; the heap then has whole pages to give back (bench/).
     WebBrowser2.Discard();
+    releaseTrim.SetEnabled(true);
 }
 
 void Form10::WebBrowser1_StatusTextChange(const std::string& text) {

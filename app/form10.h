@@ -40,7 +40,7 @@ public:
     platform::Timer Timer1;  // "安全信息" watcher
     platform::Timer Timer2;  // "安全警报" watcher
     platform::Timer Timer3;  // notice check
-    platform::Timer releaseTrim;  // a hidden pop-up's memory back, once its pages and surfaces are gone
+    platform::Timer releaseTrim;  // memory back once a let-go page (the flag page, a hidden pop-up's) is gone
     platform::Menu mnuRight;
     platform::Menu mnuShow;
     platform::Menu mnu_Seperator7;

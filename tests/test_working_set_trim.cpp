@@ -1,14 +1,16 @@
 // The working-set trim of the main window, seen in the recorded trace: after every completed navigation of
-// the page browser, after the entry-page button and when an instance unloads. The query fill's own trim is
-// recorded with its scripts.
+// the page browser, after the entry-page button, a moment after the flag page was let go, and when an instance
+// unloads. The query fill's own trim is recorded with its scripts.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <string>
 #include <vector>
 
+#include "app/fixed_settings.h"
 #include "app/form10.h"
 #include "platform/forms.h"
+#include "platform/testing/ticks.h"
 #include "platform/testing/trace.h"
 #include "tests/support/browser_probe.h"
 #include "tests/support/fixture_site.h"
@@ -77,4 +79,16 @@ TEST_F(WorkingSetTrim, AnInstanceTrimsWhenItUnloadsNotWhenClosingOnlyHidesIt) {
     ASSERT_FALSE(trace.empty());
     EXPECT_EQ(trace.front(), "trim");
     EXPECT_EQ(Trims(trace), 1);
+}
+
+TEST_F(WorkingSetTrim, TheFlagPageLetGoGivesItsMemoryBackAMomentLaterOnce) {
+    EXPECT_FALSE(main->releaseTrim.Enabled());
+    main->WebBrowser2.Navigate(app::Settings().flagUrl);
+    ASSERT_TRUE(probe::WaitUntil([&] { return !main->WebBrowser2.HasPage(); }, 15000)) << "the flag page answered";
+    // Its page goes once its own event has returned; the trim waits for what that frees.
+    EXPECT_TRUE(main->releaseTrim.Enabled());
+    platform::seams::StartTrace();
+    platform::seams::Tick(main->releaseTrim);
+    EXPECT_EQ(platform::seams::StopTrace(), std::vector<std::string>{"trim"});
+    EXPECT_FALSE(main->releaseTrim.Enabled());
 }
