@@ -63,6 +63,12 @@ class Site(http.server.ThreadingHTTPServer):
 
     daemon_threads = True
 
+    def handle_error(self, request, client_address):
+        # A browser that is stopped mid-request closes its connection: nothing to report in the table's output.
+        if isinstance(sys.exc_info()[1], (BrokenPipeError, ConnectionResetError)):
+            return
+        super().handle_error(request, client_address)
+
     def __init__(self):
         super().__init__(("127.0.0.1", 0), Handler)
         with open(LOGIN_PAGE, "rb") as f:
