@@ -2,10 +2,17 @@
 
 #include <QByteArray>
 #include <QDir>
+#include <QString>
+#include <QVariant>
+#include <QWebEnginePage>
+#include <QWebEngineScript>
 
 #include <algorithm>
 #include <cstdlib>
+#include <memory>
 #include <unistd.h>
+
+#include "platform/testing/browser.h"
 
 namespace bench {
 
@@ -16,6 +23,31 @@ void UseScratchDirectories(const QTemporaryDir& scratch) {
     setenv("XDG_CACHE_HOME", (root + "/cache").constData(), 1);
     setenv("ZANTORO_DRIVE_C", (root + "/drive_c").constData(), 1);
     if (geteuid() == 0) setenv("QTWEBENGINE_DISABLE_SANDBOX", "1", 0);
+}
+
+void Settle(int ms) {
+    QEventLoop loop;
+    QTimer::singleShot(ms, &loop, &QEventLoop::quit);
+    loop.exec();
+}
+
+std::optional<std::string> Eval(platform::WebBrowser& browser, const std::string& js) {
+    auto result = std::make_shared<std::optional<std::string>>();
+    platform::seams::PageOf(browser)->runJavaScript(QString::fromStdString(js), QWebEngineScript::MainWorld,
+                                                    [result](const QVariant& v) { *result = v.toString().toStdString(); });
+    if (!Until([&] { return result->has_value(); }, 5000)) return std::nullopt;
+    return *result;
+}
+
+bool Load(platform::WebBrowser& browser, const std::string& url, int settleMs) {
+    QWebEnginePage* page = platform::seams::PageOf(browser);
+    bool loaded = false;
+    auto connection = QObject::connect(page, &QWebEnginePage::loadFinished, [&](bool ok) { loaded = ok; });
+    browser.Navigate(url);
+    const bool done = Until([&] { return loaded; }, 15000);
+    QObject::disconnect(connection);
+    Settle(settleMs);
+    return done;
 }
 
 double Median(std::vector<double> values) {

@@ -11,14 +11,7 @@
 // (medians in milliseconds; handler_ms is how long Command31_Click itself took: its looks, clicks, keys and
 // read-back; fill_ms ends when the bench has also read the password in the field; raw_keys_ms is the delivery
 // alone of every key action the fill sends, its erase keys and Tabs included).
-#include <QCoreApplication>
-#include <QEventLoop>
 #include <QTemporaryDir>
-#include <QTimer>
-#include <QVariant>
-#include <QWebEnginePage>
-#include <QWebEngineScript>
-
 
 #include <algorithm>
 #include <chrono>
@@ -44,53 +37,19 @@
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
+using bench::Clock;
+using bench::Eval;
+using bench::Ms;
+using bench::Settle;
+using bench::Until;
 
 constexpr const char* kUser = "someone8";
 constexpr const char* kPassword = "secret{2025}";
 
-double Ms(Clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); }
-
-// Processes events until done() holds or timeoutMs passes, sleeping in the event loop rather than spinning.
-template <class Pred>
-bool Until(Pred done, int timeoutMs) {
-    const auto end = Clock::now() + std::chrono::milliseconds(timeoutMs);
-    QTimer wake;
-    wake.start(5);  // so that the wait below also notices the deadline
-    while (!done()) {
-        if (Clock::now() > end) return false;
-        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
-    }
-    return true;
-}
-
-void Settle(int ms) {
-    QEventLoop loop;
-    QTimer::singleShot(ms, &loop, &QEventLoop::quit);
-    loop.exec();
-}
-
-std::optional<std::string> Eval(platform::WebBrowser& browser, const char* js) {
-    auto result = std::make_shared<std::optional<std::string>>();
-    platform::seams::PageOf(browser)->runJavaScript(QString::fromUtf8(js), QWebEngineScript::MainWorld,
-                                             [result](const QVariant& v) { *result = v.toString().toStdString(); });
-    if (!Until([&] { return result->has_value(); }, 5000)) return std::nullopt;
-    return *result;
-}
-
 // Past the page's own focus move to its login box, half a second after load: the fill would wait for it.
 constexpr int kSettleMs = 700;
 
-bool Load(platform::WebBrowser& browser, const std::string& url) {
-    QWebEnginePage* page = platform::seams::PageOf(browser);
-    bool loaded = false;
-    auto connection = QObject::connect(page, &QWebEnginePage::loadFinished, [&](bool ok) { loaded = ok; });
-    browser.Navigate(url);
-    const bool done = Until([&] { return loaded; }, 15000);
-    QObject::disconnect(connection);
-    Settle(kSettleMs);
-    return done;
-}
+bool Load(platform::WebBrowser& browser, const std::string& url) { return bench::Load(browser, url, kSettleMs); }
 
 // Polls the page until the password field holds the password; the time when it was first seen there.
 std::optional<Clock::time_point> PasswordLanded(platform::WebBrowser& browser) {

@@ -6,14 +6,7 @@
 // Usage: station_fill_bench [runs]   (at least 5, default 7)
 // Prints one line: "station_fill runs=N stations=S pairs=3 median_ms=X max_ms=Y <pair>_ms=... handler_ms=H"
 // (medians in milliseconds over every pair's runs; handler_ms is how long Command32_Click itself took).
-#include <QCoreApplication>
-#include <QEventLoop>
 #include <QTemporaryDir>
-#include <QTimer>
-#include <QVariant>
-#include <QWebEnginePage>
-#include <QWebEngineScript>
-
 
 #include <algorithm>
 #include <chrono>
@@ -37,46 +30,14 @@
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
+using bench::Clock;
+using bench::Eval;
+using bench::Ms;
+using bench::Settle;
+using bench::Until;
 
-double Ms(Clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); }
-
-template <class Pred>
-bool Until(Pred done, int timeoutMs) {
-    const auto end = Clock::now() + std::chrono::milliseconds(timeoutMs);
-    QTimer wake;
-    wake.start(5);
-    while (!done()) {
-        if (Clock::now() > end) return false;
-        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
-    }
-    return true;
-}
-
-void Settle(int ms) {
-    QEventLoop loop;
-    QTimer::singleShot(ms, &loop, &QEventLoop::quit);
-    loop.exec();
-}
-
-std::optional<std::string> Eval(platform::WebBrowser& browser, const std::string& js) {
-    auto result = std::make_shared<std::optional<std::string>>();
-    platform::seams::PageOf(browser)->runJavaScript(QString::fromStdString(js), QWebEngineScript::MainWorld,
-                                             [result](const QVariant& v) { *result = v.toString().toStdString(); });
-    if (!Until([&] { return result->has_value(); }, 5000)) return std::nullopt;
-    return *result;
-}
-
-bool Load(platform::WebBrowser& browser, const std::string& url) {
-    QWebEnginePage* page = platform::seams::PageOf(browser);
-    bool loaded = false;
-    auto connection = QObject::connect(page, &QWebEnginePage::loadFinished, [&](bool ok) { loaded = ok; });
-    browser.Navigate(url);
-    const bool done = Until([&] { return loaded; }, 15000);
-    QObject::disconnect(connection);
-    Settle(500);  // a click that follows a load too closely can be lost
-    return done;
-}
+// A click that follows a load too closely can be lost.
+bool Load(platform::WebBrowser& browser, const std::string& url) { return bench::Load(browser, url, 500); }
 
 std::string CodeOf(platform::WebBrowser& browser, const std::string& name) {
     return Eval(browser, "(station_names.split('@').find(function (r) { return r.split('|')[1] === '" + name +
