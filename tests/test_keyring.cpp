@@ -19,12 +19,17 @@
 #include "account/account_values.h"
 #include "account/form1.h"
 #include "account/scramble_password.h"
+#include "app/fixed_settings.h"
+#include "app/form10.h"
 #include "platform/codepage.h"
 #include "platform/forms.h"
 #include "platform/secret_store.h"
 #include "platform/testing/message_boxes.h"
+#include "platform/testing/ticks.h"
+#include "platform/testing/trace.h"
 #include "platform/testing/widgets.h"
 #include "tests/support/account_probe.h"
+#include "tests/support/program_site.h"
 #include "tests/support/wait_until.h"
 
 namespace fs = std::filesystem;
@@ -251,6 +256,27 @@ TEST_F(Keyring, ARenamedUserTakesTheEntryAlongAndAnEmptyPasswordLeavesNone) {
     Values() = {};
     account::LoadAccount();
     EXPECT_EQ(Values(), (AccountValues{"bob", "", "from", "to", 1}));
+}
+
+// The start-up sequence reads the keyring where it read the file: after its sleep, before the entry page.
+TEST_F(Keyring, TheStartUpSequenceGetsThePasswordBeforeTheEntryPage) {
+    programsite::Site();
+    PutEntry("someone", "kept pw");
+    WriteFile(FileOf("someone", ""));
+    app::Form10& main = platform::Load<app::Form10>();
+    main.Show();
+    std::vector<std::string> steps;
+    platform::seams::StartTrace();
+    platform::seams::SetTraceObserver([&](const std::string& line) {
+        const std::string entry = "navigate " + std::to_string(main.WebBrowser1.hWnd()) + " " + app::Settings().entryUrl;
+        if (line == "sleep 800" || line == entry) steps.push_back(line.substr(0, 5) + " | " + Values().UserPassword);
+    });
+    platform::seams::Tick(main.Timer4);
+    platform::seams::SetTraceObserver(nullptr);
+    platform::seams::StopTrace();
+    EXPECT_EQ(steps, (std::vector<std::string>{"sleep | ", "navig | kept pw"}));
+    EXPECT_FALSE(main.Frame1.Visible());
+    programsite::UnloadEverything();
 }
 
 // Root ignores permissions but not the file-size limit: a write past it fails with EFBIG.
