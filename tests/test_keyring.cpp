@@ -98,6 +98,34 @@ account::Form1* OpenDialog() {
     return nullptr;
 }
 
+// What the program said on the terminal, as lines; the offscreen platform's warnings are not the program's.
+std::vector<std::string> ProgramLines(const std::string& text) {
+    std::vector<std::string> lines;
+    std::size_t start = 0;
+    for (std::size_t end; (end = text.find('\n', start)) != std::string::npos; start = end + 1)
+        lines.push_back(text.substr(start, end - start));
+    if (start < text.size()) lines.push_back(text.substr(start));
+    std::erase_if(lines, [](const std::string& line) { return line == "This plugin does not support raise()"; });
+    return lines;
+}
+
+// One line about the keyring, naming none of the values.
+void ExpectSaidOnceWithoutValues(const std::string& err, const std::vector<std::string>& values) {
+    const std::vector<std::string> lines = ProgramLines(err);
+    ASSERT_EQ(lines.size(), 1u) << err;
+    EXPECT_EQ(lines[0].rfind("zantoro: ", 0), 0u) << lines[0];
+    EXPECT_NE(lines[0].find("keyring"), std::string::npos) << lines[0];
+    for (const std::string& value : values) EXPECT_EQ(lines[0].find(value), std::string::npos) << value;
+}
+
+// Where the file goes on its own. The scrambled line and its unscrambling are the older files' form.
+void ExpectFileRoute(const std::string& user, const std::string& password) {
+    EXPECT_EQ(FileBytes(), FileOf(user, Scrambled(password)));
+    Values() = {};
+    account::LoadAccount();
+    EXPECT_EQ(Values(), (AccountValues{user, password, "from", "to", 1}));
+}
+
 // The settings dialog as the program opens it, with every message box answered and recorded.
 class WithMessageBoxes : public ::testing::Test {
 protected:
@@ -131,6 +159,28 @@ protected:
         for (int i = 0; i < 3; ++i) probe::ProcessEventsOnce();
     }
 
+    // Where there is no keyring to be had: the dialog's OK and a second save keep the password in the file, the
+    // success box as ever, and a file that leaves the password to the keyring loads with none. Returns what the
+    // program said on the terminal meanwhile.
+    std::string SavedAndLoadedWithoutTheKeyring(const std::string& user, const std::string& password) {
+        testing::internal::CaptureStderr();
+        WithDialog([&](account::Form1& f) {
+            f.Text1.SetText(user);
+            f.Text2.SetText(password + "-1");
+            f.Text3.SetText("from");
+            f.Text4.SetText("to");
+            Click(f.Command1);
+        });
+        EXPECT_EQ(prompts, std::vector<std::string>{"设置成功！"});
+        ExpectFileRoute(user, password + "-1");
+        EXPECT_TRUE(account::SaveAccount(user, password + "-2", "from", "to", 1).ok);
+        ExpectFileRoute(user, password + "-2");
+        WriteFile(FileOf(user, ""));
+        account::LoadAccount();
+        EXPECT_EQ(Values(), (AccountValues{user, "", "from", "to", 1}));
+        return testing::internal::GetCapturedStderr();
+    }
+
     std::vector<std::string> prompts;
 };
 
@@ -150,34 +200,7 @@ protected:
 using LockedKeyring = Keyring;
 using UnansweredKeyring = Keyring;
 using NoSessionBus = WithMessageBoxes;
-
-// What the program said on the terminal, as lines; the offscreen platform's warnings are not the program's.
-std::vector<std::string> ProgramLines(const std::string& text) {
-    std::vector<std::string> lines;
-    std::size_t start = 0;
-    for (std::size_t end; (end = text.find('\n', start)) != std::string::npos; start = end + 1)
-        lines.push_back(text.substr(start, end - start));
-    if (start < text.size()) lines.push_back(text.substr(start));
-    std::erase_if(lines, [](const std::string& line) { return line == "This plugin does not support raise()"; });
-    return lines;
-}
-
-// One line about the keyring, naming none of the values.
-void ExpectSaidOnceWithoutValues(const std::string& err, const std::vector<std::string>& values) {
-    const std::vector<std::string> lines = ProgramLines(err);
-    ASSERT_EQ(lines.size(), 1u) << err;
-    EXPECT_EQ(lines[0].rfind("zantoro: ", 0), 0u) << lines[0];
-    EXPECT_NE(lines[0].find("keyring"), std::string::npos) << lines[0];
-    for (const std::string& value : values) EXPECT_EQ(lines[0].find(value), std::string::npos) << value;
-}
-
-// Where the file goes on its own. The scrambled line and its unscrambling are the older files' form.
-void ExpectFileRoute(const std::string& user, const std::string& password) {
-    EXPECT_EQ(FileBytes(), FileOf(user, Scrambled(password)));
-    Values() = {};
-    account::LoadAccount();
-    EXPECT_EQ(Values(), (AccountValues{user, password, "from", "to", 1}));
-}
+using NoKeyringOnTheBus = WithMessageBoxes;
 
 }  // namespace
 
@@ -313,25 +336,9 @@ TEST_F(LockedKeyring, TheFileKeepsThePasswordScrambledAndTheProblemIsSaidOnce) {
                              "array:objpath:/org/freedesktop/secrets/collection/login"});
     ASSERT_TRUE(lock.waitForFinished(20000));
     ASSERT_EQ(lock.exitCode(), 0) << lock.readAllStandardError().toStdString();
-
-    testing::internal::CaptureStderr();
-    WithDialog([](account::Form1& f) {
-        f.Text1.SetText("locked-user");
-        f.Text2.SetText("typed-pw-1");
-        f.Text3.SetText("from");
-        f.Text4.SetText("to");
-        Click(f.Command1);
-    });
-    EXPECT_EQ(prompts, std::vector<std::string>{"设置成功！"});
-    ExpectFileRoute("locked-user", "typed-pw-1");
-    ASSERT_TRUE(account::SaveAccount("locked-user", "typed-pw-2", "from", "to", 1).ok);
-    ExpectFileRoute("locked-user", "typed-pw-2");
-    // A file that leaves the password to the keyring loads with none while the keyring stays shut.
-    WriteFile(FileOf("locked-user", ""));
-    account::LoadAccount();
-    EXPECT_EQ(Values(), (AccountValues{"locked-user", "", "from", "to", 1}));
-    ExpectSaidOnceWithoutValues(testing::internal::GetCapturedStderr(),
-                                {"locked-user", "typed-pw", "keyring-pw"});
+    const std::string err = SavedAndLoadedWithoutTheKeyring("locked-user", "typed-pw");
+    ExpectSaidOnceWithoutValues(err, {"locked-user", "typed-pw", "keyring-pw"});
+    EXPECT_NE(err.find("locked"), std::string::npos) << err;
 }
 
 // The keyring's daemon stopped (SIGSTOP) stays on the bus and answers nothing.
@@ -365,21 +372,16 @@ TEST_F(NoSessionBus, TheFileKeepsThePasswordScrambledAndTheProblemIsSaidOnce) {
     ASSERT_STREQ(std::getenv("ZANTORO_TEST_BUS"), "none");
     ASSERT_EQ(std::getenv("DBUS_SESSION_BUS_ADDRESS"), nullptr);
     EXPECT_EQ(platform::ReadSecret("someone", 1000ms).status, platform::SecretStatus::Unavailable);
+    const std::string err = SavedAndLoadedWithoutTheKeyring("nobus-user", "nobus-pw");
+    ExpectSaidOnceWithoutValues(err, {"nobus-user", "nobus-pw"});
+    EXPECT_NE(err.find("no keyring is running"), std::string::npos) << err;
+}
 
-    testing::internal::CaptureStderr();
-    WithDialog([](account::Form1& f) {
-        f.Text1.SetText("nobus-user");
-        f.Text2.SetText("nobus-pw");
-        f.Text3.SetText("from");
-        f.Text4.SetText("to");
-        Click(f.Command1);
-    });
-    EXPECT_EQ(prompts, std::vector<std::string>{"设置成功！"});
-    ExpectFileRoute("nobus-user", "nobus-pw");
-    ASSERT_TRUE(account::SaveAccount("nobus-user", "nobus-pw-2", "from", "to", 1).ok);
-    ExpectFileRoute("nobus-user", "nobus-pw-2");
-    WriteFile(FileOf("nobus-user", ""));
-    account::LoadAccount();
-    EXPECT_EQ(Values(), (AccountValues{"nobus-user", "", "from", "to", 1}));
-    ExpectSaidOnceWithoutValues(testing::internal::GetCapturedStderr(), {"nobus-user", "nobus-pw"});
+// A session bus on which nothing keeps secrets, nor can be started to (bus-without-services.conf).
+TEST_F(NoKeyringOnTheBus, TheFileKeepsThePasswordScrambledAndTheProblemIsSaidOnce) {
+    ASSERT_STREQ(std::getenv("ZANTORO_TEST_BUS"), "own");
+    EXPECT_EQ(platform::WriteSecret("someone", "pw", 1000ms), platform::SecretStatus::Unavailable);
+    const std::string err = SavedAndLoadedWithoutTheKeyring("lonely-user", "lonely-pw");
+    ExpectSaidOnceWithoutValues(err, {"lonely-user", "lonely-pw"});
+    EXPECT_NE(err.find("no keyring is running"), std::string::npos) << err;
 }

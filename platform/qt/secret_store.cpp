@@ -9,6 +9,7 @@
 
 #if defined(Q_OS_UNIX) && !defined(Q_OS_MACOS)
 #include <QDBusConnection>
+#include <QDBusMessage>
 #endif
 
 namespace platform {
@@ -26,9 +27,21 @@ struct Outcome {
     QString data;
 };
 
-bool SessionBusReachable() {
+// Whether anything on the session bus keeps secrets, or could be started to: tells a desktop without a keyring,
+// or without a session bus, from a keyring's error, which QtKeychain reports alike. Asked only once the keyring
+// call failed, so the bus, if there is one, has just answered.
+bool SecretServiceOnBus() {
 #if defined(Q_OS_UNIX) && !defined(Q_OS_MACOS)
-    return QDBusConnection::sessionBus().isConnected();
+    const QString secrets = QStringLiteral("org.freedesktop.secrets");
+    const auto ask = [](const char* method, const QVariantList& args) {
+        QDBusMessage call = QDBusMessage::createMethodCall(QStringLiteral("org.freedesktop.DBus"), QStringLiteral("/org/freedesktop/DBus"),
+                                                           QStringLiteral("org.freedesktop.DBus"), QString::fromLatin1(method));
+        call.setArguments(args);
+        const QDBusMessage reply = QDBusConnection::sessionBus().call(call, QDBus::Block, 2000);
+        return reply.type() == QDBusMessage::ReplyMessage && !reply.arguments().isEmpty() ? reply.arguments().first()
+                                                                                          : QVariant();
+    };
+    return ask("NameHasOwner", {secrets}).toBool() || ask("ListActivatableNames", {}).toStringList().contains(secrets);
 #else
     return true;
 #endif
@@ -45,7 +58,7 @@ SecretStatus StatusOf(QKeychain::Error error) {
     case QKeychain::CouldNotDeleteEntry:
     case QKeychain::OtherError: break;
     }
-    return SecretStatus::Failed;
+    return SecretServiceOnBus() ? SecretStatus::Failed : SecretStatus::Unavailable;
 }
 
 // Starts the job and waits for it at most timeLimit in an event loop of its own that lets no input through.
@@ -68,18 +81,8 @@ Outcome Run(QKeychain::Job* job, std::chrono::milliseconds timeLimit) {
     return *outcome;
 }
 
-// Whether a call may start now; otherwise the status it gives at once.
-bool MayStart(SecretStatus& refused) {
-    if (g_pendingJobs > 0) {
-        refused = SecretStatus::TimedOut;
-        return false;
-    }
-    if (!SessionBusReachable()) {
-        refused = SecretStatus::Unavailable;
-        return false;
-    }
-    return true;
-}
+// A call may start only while no earlier one waits for its answer.
+bool MayStart() { return g_pendingJobs == 0; }
 
 QString Service() { return QCoreApplication::applicationName(); }
 
@@ -94,8 +97,7 @@ Job* NewJob(const std::string& key) {
 }  // namespace
 
 SecretRead ReadSecret(const std::string& key, std::chrono::milliseconds timeLimit) {
-    SecretStatus refused{};
-    if (!MayStart(refused)) return {refused, {}};
+    if (!MayStart()) return {SecretStatus::TimedOut, {}};
     const Outcome outcome = Run(NewJob<QKeychain::ReadPasswordJob>(key), timeLimit);
     if (!outcome.finished) return {SecretStatus::TimedOut, {}};
     const SecretStatus status = StatusOf(outcome.error);
@@ -103,8 +105,7 @@ SecretRead ReadSecret(const std::string& key, std::chrono::milliseconds timeLimi
 }
 
 SecretStatus WriteSecret(const std::string& key, const std::string& secret, std::chrono::milliseconds timeLimit) {
-    SecretStatus refused{};
-    if (!MayStart(refused)) return refused;
+    if (!MayStart()) return SecretStatus::TimedOut;
     auto* job = NewJob<QKeychain::WritePasswordJob>(key);
     job->setTextData(QString::fromStdString(secret));
     const Outcome outcome = Run(job, timeLimit);
@@ -112,8 +113,7 @@ SecretStatus WriteSecret(const std::string& key, const std::string& secret, std:
 }
 
 SecretStatus DeleteSecret(const std::string& key, std::chrono::milliseconds timeLimit) {
-    SecretStatus refused{};
-    if (!MayStart(refused)) return refused;
+    if (!MayStart()) return SecretStatus::TimedOut;
     const Outcome outcome = Run(NewJob<QKeychain::DeletePasswordJob>(key), timeLimit);
     if (!outcome.finished) return SecretStatus::TimedOut;
     const SecretStatus status = StatusOf(outcome.error);
