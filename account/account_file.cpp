@@ -27,10 +27,14 @@ void LoadAccount() {
 
 namespace {
 
-// After a failed save: the keyring's entry for userName goes back to what the old file and values gave.
-void RestoreKeyringEntry(const std::string& userName) {
+// The user name as the reading rule will give it back from line 1, which is what the keyring entry is looked
+// up by: a character code page 936 cannot write comes back as "?".
+std::string ReadBack(const std::string& userName) { return TrimSpaces(platform::FromAnsi(platform::ToAnsi(userName))); }
+
+// After a failed save: the keyring's entry under key goes back to what the old file and values gave.
+void RestoreKeyringEntry(const std::string& key) {
     const AccountValues& old = Values();
-    KeepInKeyring(userName, old.UserName == userName ? old.UserPassword : std::string());
+    KeepInKeyring(key, ReadBack(old.UserName) == key ? old.UserPassword : std::string());
 }
 
 }  // namespace
@@ -39,14 +43,15 @@ SaveResult SaveAccount(const std::string& userName, const std::string& password,
                        const std::string& toStation, std::int16_t queryMode) {
     const AccountValues saved{TrimSpaces(userName), TrimSpaces(password), TrimSpaces(fromStation),
                               TrimSpaces(toStation), queryMode};
-    const std::optional<std::string> formerName = StoredUserName();
+    const std::string key = ReadBack(saved.UserName);
+    const std::optional<std::string> formerKey = StoredUserName();
     // The new file is written beside the old one and replaces it only when complete, and the values follow only
     // then, so a failure anywhere leaves the old file and the old values together. The keyring is changed once
     // the new file could be opened, and put back if the file then fails.
     bool keyringChanged = false;
     try {
         platform::OpenFile(kAccountFilePath, platform::FileMode::Output, kWriteChannel);
-        keyringChanged = KeepInKeyring(saved.UserName, saved.UserPassword);
+        keyringChanged = KeepInKeyring(key, saved.UserPassword);
         const std::string line2 = keyringChanged ? std::string() : PasswordLine(saved.UserPassword);
         platform::PrintLine(kWriteChannel, platform::ToAnsi(saved.UserName));
         platform::PrintLine(kWriteChannel, platform::ToAnsi(line2));
@@ -56,15 +61,16 @@ SaveResult SaveAccount(const std::string& userName, const std::string& password,
         platform::CloseFile(kWriteChannel);
     } catch (const platform::Error& error) {
         platform::AbandonFile(kWriteChannel);
-        if (keyringChanged) RestoreKeyringEntry(saved.UserName);
+        if (keyringChanged) RestoreKeyringEntry(key);
         return {false, error.Description()};
     } catch (...) {
         platform::AbandonFile(kWriteChannel);
-        if (keyringChanged) RestoreKeyringEntry(saved.UserName);
+        if (keyringChanged) RestoreKeyringEntry(key);
         throw;
     }
     Values() = saved;
-    if (formerName && *formerName != saved.UserName) RemoveFromKeyring(*formerName);
+    // A keyring that just failed is not asked again: a locked one would prompt a second time.
+    if (keyringChanged && formerKey && *formerKey != key) RemoveFromKeyring(*formerKey);
     return {true, {}};
 }
 

@@ -279,6 +279,12 @@ TEST_F(Keyring, ARenamedUserTakesTheEntryAlongAndAnEmptyPasswordLeavesNone) {
     Values() = {};
     account::LoadAccount();
     EXPECT_EQ(Values(), (AccountValues{"bob", "", "from", "to", 1}));
+
+    // A character the file cannot write comes back from it as "?": the entry is under the name read back.
+    ASSERT_TRUE(account::SaveAccount("用户😀", "pw 3", "from", "to", 1).ok);
+    Values() = {};
+    account::LoadAccount();
+    EXPECT_EQ(Values(), (AccountValues{"用户?", "pw 3", "from", "to", 1}));
 }
 
 // The start-up sequence reads the keyring where it read the file: after its sleep, before the entry page.

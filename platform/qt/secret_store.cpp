@@ -34,8 +34,9 @@ bool SecretServiceOnBus() {
 #if defined(Q_OS_UNIX) && !defined(Q_OS_MACOS)
     const QString secrets = QStringLiteral("org.freedesktop.secrets");
     const auto ask = [](const char* method, const QVariantList& args) {
-        QDBusMessage call = QDBusMessage::createMethodCall(QStringLiteral("org.freedesktop.DBus"), QStringLiteral("/org/freedesktop/DBus"),
-                                                           QStringLiteral("org.freedesktop.DBus"), QString::fromLatin1(method));
+        const QString bus = QStringLiteral("org.freedesktop.DBus");
+        QDBusMessage call = QDBusMessage::createMethodCall(bus, QStringLiteral("/org/freedesktop/DBus"), bus,
+                                                           QString::fromLatin1(method));
         call.setArguments(args);
         const QDBusMessage reply = QDBusConnection::sessionBus().call(call, QDBus::Block, 2000);
         return reply.type() == QDBusMessage::ReplyMessage && !reply.arguments().isEmpty() ? reply.arguments().first()
