@@ -27,6 +27,16 @@ struct Outcome {
     QString data;
 };
 
+// Without a session bus the answer is known at once, and no event loop need run for it. (Connecting is no new
+// wait: Qt's tray and desktop theme connect to the same bus when the program starts.)
+bool SessionBusReachable() {
+#if defined(Q_OS_UNIX) && !defined(Q_OS_MACOS)
+    return QDBusConnection::sessionBus().isConnected();
+#else
+    return true;
+#endif
+}
+
 // Whether anything on the session bus keeps secrets, or could be started to: tells a desktop without a keyring,
 // or without a session bus, from a keyring's error, which QtKeychain reports alike. Asked only once the keyring
 // call failed, so the bus, if there is one, has just answered.
@@ -82,8 +92,19 @@ Outcome Run(QKeychain::Job* job, std::chrono::milliseconds timeLimit) {
     return *outcome;
 }
 
-// A call may start only while no earlier one waits for its answer.
-bool MayStart() { return g_pendingJobs == 0; }
+// Whether a call may start now; otherwise the status it gives at once. While an earlier call waits for its
+// answer, a new one would only queue behind it.
+bool MayStart(SecretStatus& refused) {
+    if (g_pendingJobs > 0) {
+        refused = SecretStatus::TimedOut;
+        return false;
+    }
+    if (!SessionBusReachable()) {
+        refused = SecretStatus::Unavailable;
+        return false;
+    }
+    return true;
+}
 
 QString Service() { return QCoreApplication::applicationName(); }
 
@@ -98,7 +119,8 @@ Job* NewJob(const std::string& key) {
 }  // namespace
 
 SecretRead ReadSecret(const std::string& key, std::chrono::milliseconds timeLimit) {
-    if (!MayStart()) return {SecretStatus::TimedOut, {}};
+    SecretStatus refused{};
+    if (!MayStart(refused)) return {refused, {}};
     const Outcome outcome = Run(NewJob<QKeychain::ReadPasswordJob>(key), timeLimit);
     if (!outcome.finished) return {SecretStatus::TimedOut, {}};
     const SecretStatus status = StatusOf(outcome.error);
@@ -106,7 +128,8 @@ SecretRead ReadSecret(const std::string& key, std::chrono::milliseconds timeLimi
 }
 
 SecretStatus WriteSecret(const std::string& key, const std::string& secret, std::chrono::milliseconds timeLimit) {
-    if (!MayStart()) return SecretStatus::TimedOut;
+    SecretStatus refused{};
+    if (!MayStart(refused)) return refused;
     auto* job = NewJob<QKeychain::WritePasswordJob>(key);
     job->setTextData(QString::fromStdString(secret));
     const Outcome outcome = Run(job, timeLimit);
@@ -114,7 +137,8 @@ SecretStatus WriteSecret(const std::string& key, const std::string& secret, std:
 }
 
 SecretStatus DeleteSecret(const std::string& key, std::chrono::milliseconds timeLimit) {
-    if (!MayStart()) return SecretStatus::TimedOut;
+    SecretStatus refused{};
+    if (!MayStart(refused)) return refused;
     const Outcome outcome = Run(NewJob<QKeychain::DeletePasswordJob>(key), timeLimit);
     if (!outcome.finished) return SecretStatus::TimedOut;
     const SecretStatus status = StatusOf(outcome.error);
