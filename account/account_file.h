@@ -2,6 +2,7 @@
 #pragma once
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 
 namespace account {
@@ -16,14 +17,16 @@ struct SaveResult {
     std::string error;  // the failure's description when !ok
 };
 // Writes the file from the given texts (trimmed here) and, once the new file is in place, sets the account values.
-// A failure leaves the old file and the account values as they were.
+// The password goes into the keyring under the user name and line 2 stays empty; where the keyring cannot take
+// it, line 2 holds it scrambled. A new user name removes the former name's entry. A failure leaves the old
+// file, its keyring entry and the account values as they were.
 SaveResult SaveAccount(const std::string& userName, const std::string& password, const std::string& fromStation,
                        const std::string& toStation, std::int16_t queryMode);
 
 // Where the reading rule puts lines 1 to 5. Every target is required.
 struct AccountTargets {
     std::function<void(const std::string&)> userName;
-    std::function<void(const std::string&)> password;  // already unscrambled
+    std::function<void(const std::string&)> password;  // unscrambled, or the keyring's for an empty line 2
     std::function<void(const std::string&)> fromStation;
     std::function<void(const std::string&)> toStation;
     // Returns false to refuse the value, which ends the reading like a failed conversion.
@@ -32,5 +35,8 @@ struct AccountTargets {
 // The reading rule: opens the file on channel 2, trims each line and applies lines 1 to 5 in order; lines after
 // the fifth are read and ignored. Any failure ends the reading silently; what was applied before it stays.
 void ReadAccountFile(const AccountTargets& targets);
+
+// Line 1 of the file as the reading rule gives it; none when the file holds no line.
+std::optional<std::string> StoredUserName();
 
 }  // namespace account

@@ -1,9 +1,11 @@
 // The reading rule of the account file, declared with the file's other operations in account_file.h: shared by
 // LoadAccount and the settings dialog.
+#include <functional>
 #include <optional>
 
 #include "account/account_file.h"
 #include "account/account_text.h"
+#include "account/keyring_password.h"
 #include "account/password_line.h"
 #include "platform/codepage.h"
 #include "platform/error.h"
@@ -15,11 +17,12 @@ namespace {
 
 constexpr int kReadChannel = 2;
 
-// Applies line number `index` (0-based); false ends the reading.
-bool ApplyLine(const AccountTargets& targets, int index, const std::string& line) {
+// Applies line number `index` (0-based); false ends the reading. An empty line 2 leaves the password to the
+// keyring's entry for the user name on line 1.
+bool ApplyLine(const AccountTargets& targets, int index, const std::string& line, const std::string& userName) {
     switch (index) {
     case 0: targets.userName(line); return true;
-    case 1: targets.password(PasswordFromLine(line)); return true;
+    case 1: targets.password(line.empty() ? KeyringPassword(userName) : PasswordFromLine(line)); return true;
     case 2: targets.fromStation(line); return true;
     case 3: targets.toStation(line); return true;
     case 4: {
@@ -30,9 +33,8 @@ bool ApplyLine(const AccountTargets& targets, int index, const std::string& line
     }
 }
 
-}  // namespace
-
-void ReadAccountFile(const AccountTargets& targets) {
+// Hands each trimmed line and its 0-based index to apply until apply returns false or the file ends.
+void ForEachLine(const std::function<bool(int, const std::string&)>& apply) {
     try {
         platform::OpenFile(kAccountFilePath, platform::FileMode::Input, kReadChannel);
     } catch (const platform::Error&) {
@@ -41,12 +43,31 @@ void ReadAccountFile(const AccountTargets& targets) {
     try {
         for (int index = 0; !platform::Eof(kReadChannel); ++index) {
             const std::string line = TrimSpaces(platform::FromAnsi(platform::LineInput(kReadChannel)));
-            if (!ApplyLine(targets, index, line)) break;
+            if (!apply(index, line)) break;
         }
     } catch (const platform::Error&) {
         // A read error ends the reading like a bad line does: silently.
     }
     platform::AbandonFile(kReadChannel);  // closes an input channel; never raises
+}
+
+}  // namespace
+
+void ReadAccountFile(const AccountTargets& targets) {
+    std::string userName;
+    ForEachLine([&](int index, const std::string& line) {
+        if (index == 0) userName = line;
+        return ApplyLine(targets, index, line, userName);
+    });
+}
+
+std::optional<std::string> StoredUserName() {
+    std::optional<std::string> name;
+    ForEachLine([&](int index, const std::string& line) {
+        if (index == 0) name = line;
+        return false;
+    });
+    return name;
 }
 
 }  // namespace account

@@ -15,6 +15,8 @@ set(CPACK_DEBIAN_PACKAGE_HOMEPAGE "https://zantoro.example/")
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 # Not libraries, so dpkg-shlibdeps cannot see them: the Chinese texts of Qt's and the browser's own prompts.
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS qt6-translations-l10n)
+# QtKeychain opens libsecret only when it runs, so dpkg-shlibdeps cannot see it: without it no keyring is reached.
+set(CPACK_DEBIAN_PACKAGE_DEPENDS libsecret-1-0)
 set(CPACK_DEBIAN_PACKAGE_DESCRIPTION "train ticket booking assistant / 火车票购票助手
 Zantoro opens the national railway's ticketing website in an embedded
 browser and types the booking routine for you: your saved user name and

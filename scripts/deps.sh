@@ -8,6 +8,10 @@ ZANTORO_PACKAGES=(
   desktop-file-utils openssl
   libqt6webengine6-data qt6-translations-l10n
   dpkg-dev fakeroot file lintian appstream
+  # the password in the desktop's keyring (Secret Service through QtKeychain)
+  qtkeychain-qt6-dev libqt6keychain1
+  # the keyring tests: their own session bus and a real gnome-keyring-daemon, secret-tool to look into it
+  gnome-keyring dbus libsecret-tools
 )
 
 zantoro_install_deps() {

@@ -20,6 +20,15 @@ int main(int argc, char** argv) {
     qputenv("XDG_RUNTIME_DIR", root + "/runtime");
     QFile::setPermissions(scratch.path() + "/runtime", QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
     qputenv("ZANTORO_DRIVE_C", root + "/drive_c");
+    // No test reaches the desktop's own keyring: a test gets a session bus of its own (keyring_session.sh),
+    // none at all, or by default an address where no bus answers.
+    const QByteArray bus = qgetenv("ZANTORO_TEST_BUS");
+    if (bus == "none") {
+        qunsetenv("DBUS_SESSION_BUS_ADDRESS");
+        qunsetenv("DISPLAY");  // else the bus library would look for a session through the X server
+    } else if (bus != "own") {
+        qputenv("DBUS_SESSION_BUS_ADDRESS", "unix:path=" + root + "/runtime/no-bus");
+    }
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     if (geteuid() == 0) qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
     ::testing::InitGoogleTest(&argc, argv);

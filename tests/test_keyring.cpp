@@ -1,0 +1,393 @@
+// The password in the desktop's keyring: a real gnome-keyring-daemon in a D-Bus session of the test's own
+// (keyring_session.sh), looked into with secret-tool as any other program of the desktop would. One suite per
+// run, each in its own session: a working keyring, a locked one, one that stops answering, and no bus at all.
+#include <gtest/gtest.h>
+
+#include <sys/resource.h>
+
+#include <QApplication>
+#include <QMouseEvent>
+#include <QProcess>
+#include <QTimer>
+#include <csignal>
+#include <cstdlib>
+#include <filesystem>
+#include <functional>
+#include <optional>
+
+#include "account/account_file.h"
+#include "account/account_values.h"
+#include "account/form1.h"
+#include "account/scramble_password.h"
+#include "app/fixed_settings.h"
+#include "app/form10.h"
+#include "platform/codepage.h"
+#include "platform/forms.h"
+#include "platform/secret_store.h"
+#include "platform/testing/message_boxes.h"
+#include "platform/testing/ticks.h"
+#include "platform/testing/trace.h"
+#include "platform/testing/widgets.h"
+#include "tests/support/account_probe.h"
+#include "tests/support/program_site.h"
+#include "tests/support/wait_until.h"
+
+namespace fs = std::filesystem;
+using account::AccountValues;
+using account::Values;
+using accountprobe::FileBytes;
+using accountprobe::FilePath;
+using accountprobe::WriteFile;
+using namespace std::chrono_literals;
+
+namespace {
+
+// The program's name, under which the keyring keeps its entries (the test main names the program so too).
+constexpr const char* kService = "zantoro";
+
+struct ToolRun {
+    int exitCode = -1;
+    std::string out;
+};
+ToolRun SecretTool(const QStringList& args, const std::string& input = {}) {
+    QProcess tool;
+    tool.start("secret-tool", args);
+    tool.write(input.data(), static_cast<qint64>(input.size()));
+    tool.closeWriteChannel();
+    if (!tool.waitForFinished(20000)) {
+        tool.kill();
+        tool.waitForFinished();
+        return {};
+    }
+    return {tool.exitStatus() == QProcess::NormalExit ? tool.exitCode() : -1, tool.readAllStandardOutput().toStdString()};
+}
+
+// What the keyring holds for a user name, read past the program.
+std::optional<std::string> KeyringEntry(const std::string& user) {
+    const ToolRun run = SecretTool({"lookup", "user", QString::fromStdString(user), "server", kService});
+    if (run.exitCode != 0) return std::nullopt;
+    return run.out;
+}
+void PutEntry(const std::string& user, const std::string& password) {
+    const ToolRun run = SecretTool({"store", "--label=zantoro", "user", QString::fromStdString(user), "server", kService,
+                                    "type", "plaintext"},
+                                   password);
+    ASSERT_EQ(run.exitCode, 0);
+}
+void ClearEntries() { SecretTool({"clear", "server", kService}); }
+
+// Line 2 as it stands on a file for a password.
+std::string Scrambled(const std::string& password) { return platform::ToAnsi(account::ScramblePassword(password)); }
+std::string FileOf(const std::string& user, const std::string& line2) {
+    return platform::ToAnsi(user) + "\r\n" + line2 + "\r\nfrom\r\nto\r\n 1 \r\n";
+}
+
+void Click(const platform::Control& control) {
+    QWidget* widget = platform::seams::WidgetOf(control.hWnd());
+    const QPointF centre = QRectF(widget->rect()).center();
+    const QPointF global = widget->mapToGlobal(centre);
+    QMouseEvent press(QEvent::MouseButtonPress, centre, global, Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(widget, &press);
+    QMouseEvent release(QEvent::MouseButtonRelease, centre, global, Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(widget, &release);
+}
+
+account::Form1* OpenDialog() {
+    for (platform::Form* form : platform::Forms())
+        if (auto* dialog = dynamic_cast<account::Form1*>(form)) return dialog;
+    return nullptr;
+}
+
+// What the program said on the terminal, as lines; the offscreen platform's warnings are not the program's.
+std::vector<std::string> ProgramLines(const std::string& text) {
+    std::vector<std::string> lines;
+    std::size_t start = 0;
+    for (std::size_t end; (end = text.find('\n', start)) != std::string::npos; start = end + 1)
+        lines.push_back(text.substr(start, end - start));
+    if (start < text.size()) lines.push_back(text.substr(start));
+    std::erase_if(lines, [](const std::string& line) { return line == "This plugin does not support raise()"; });
+    return lines;
+}
+
+// One line about the keyring, naming none of the values.
+void ExpectSaidOnceWithoutValues(const std::string& err, const std::vector<std::string>& values) {
+    const std::vector<std::string> lines = ProgramLines(err);
+    ASSERT_EQ(lines.size(), 1u) << err;
+    EXPECT_EQ(lines[0].rfind("zantoro: ", 0), 0u) << lines[0];
+    EXPECT_NE(lines[0].find("keyring"), std::string::npos) << lines[0];
+    for (const std::string& value : values) EXPECT_EQ(lines[0].find(value), std::string::npos) << value;
+}
+
+// Where the file goes on its own. The scrambled line and its unscrambling are the older files' form.
+void ExpectFileRoute(const std::string& user, const std::string& password) {
+    EXPECT_EQ(FileBytes(), FileOf(user, Scrambled(password)));
+    Values() = {};
+    account::LoadAccount();
+    EXPECT_EQ(Values(), (AccountValues{user, password, "from", "to", 1}));
+}
+
+// The settings dialog as the program opens it, with every message box answered and recorded.
+class WithMessageBoxes : public ::testing::Test {
+protected:
+    void SetUp() override {
+        fs::remove_all(FilePath());
+        Values() = {};
+        platform::seams::SetMessageBoxHook([this](const platform::MessageBoxCall& call) {
+            prompts.push_back(call.prompt);
+            return platform::vbOK;
+        });
+    }
+    void TearDown() override {
+        platform::seams::SetMessageBoxHook({});
+        fs::remove_all(FilePath());
+    }
+
+    // Runs script inside the dialog's modal loop, once the dialog has loaded (its keyring read lets timers run)
+    // and shows; a dialog the script left open is closed afterwards.
+    void WithDialog(const std::function<void(account::Form1&)>& script) {
+        std::function<void()> once = [&] {
+            account::Form1* dialog = OpenDialog();
+            if (!dialog || !QApplication::activeModalWidget()) {
+                QTimer::singleShot(10, once);
+                return;
+            }
+            script(*dialog);
+            if (account::Form1* still = OpenDialog()) platform::Unload(*still);
+        };
+        QTimer::singleShot(0, once);
+        account::ShowSettingsDialog();
+        for (int i = 0; i < 3; ++i) probe::ProcessEventsOnce();
+    }
+
+    // Where there is no keyring to be had: the dialog's OK and a second save keep the password in the file, the
+    // success box as ever, and a file that leaves the password to the keyring loads with none. Returns what the
+    // program said on the terminal meanwhile.
+    std::string SavedAndLoadedWithoutTheKeyring(const std::string& user, const std::string& password) {
+        testing::internal::CaptureStderr();
+        WithDialog([&](account::Form1& f) {
+            f.Text1.SetText(user);
+            f.Text2.SetText(password + "-1");
+            f.Text3.SetText("from");
+            f.Text4.SetText("to");
+            Click(f.Command1);
+        });
+        EXPECT_EQ(prompts, std::vector<std::string>{"设置成功！"});
+        ExpectFileRoute(user, password + "-1");
+        EXPECT_TRUE(account::SaveAccount(user, password + "-2", "from", "to", 1).ok);
+        ExpectFileRoute(user, password + "-2");
+        WriteFile(FileOf(user, ""));
+        account::LoadAccount();
+        EXPECT_EQ(Values(), (AccountValues{user, "", "from", "to", 1}));
+        return testing::internal::GetCapturedStderr();
+    }
+
+    std::vector<std::string> prompts;
+};
+
+// The keyring suites need the session keyring_session.sh makes; run alone they fail, saying so.
+class Keyring : public WithMessageBoxes {
+protected:
+    void SetUp() override {
+        ASSERT_STREQ(std::getenv("ZANTORO_TEST_BUS"), "own") << "run under dbus-run-session and keyring_session.sh";
+        WithMessageBoxes::SetUp();
+        ClearEntries();
+    }
+    void TearDown() override {
+        ClearEntries();
+        WithMessageBoxes::TearDown();
+    }
+};
+using LockedKeyring = Keyring;
+using UnansweredKeyring = Keyring;
+using NoSessionBus = WithMessageBoxes;
+using NoKeyringOnTheBus = WithMessageBoxes;
+
+}  // namespace
+
+TEST_F(Keyring, SavingPutsThePasswordInTheKeyringAndLeavesLine2Empty) {
+    testing::internal::CaptureStderr();
+    ASSERT_TRUE(account::SaveAccount(" 用户甲 ", "  pass word ", "from", "to", 1).ok);
+    const AccountValues saved{"用户甲", "pass word", "from", "to", 1};
+    EXPECT_EQ(Values(), saved);
+    EXPECT_EQ(FileBytes(), FileOf("用户甲", ""));
+    EXPECT_EQ(KeyringEntry("用户甲"), "pass word");
+
+    Values() = {};
+    account::LoadAccount();
+    EXPECT_EQ(Values(), saved);
+
+    // The dialog fills its password field from the keyring too, and its OK keeps the success box.
+    WithDialog([](account::Form1& f) {
+        EXPECT_EQ(f.Text1.Text(), "用户甲");
+        EXPECT_EQ(f.Text2.Text(), "pass word");
+        f.Text2.SetText("changed pw");
+        Click(f.Command1);
+    });
+    EXPECT_EQ(prompts, std::vector<std::string>{"设置成功！"});
+    EXPECT_EQ(KeyringEntry("用户甲"), "changed pw");
+    EXPECT_EQ(FileBytes(), FileOf("用户甲", ""));
+    EXPECT_TRUE(ProgramLines(testing::internal::GetCapturedStderr()).empty());  // a working keyring goes unmentioned
+}
+
+TEST_F(Keyring, AnEmptyLine2IsTheKeyringsEntryForTheUserName) {
+    const struct {
+        const char* what;
+        std::string line2;
+        std::vector<std::pair<std::string, std::string>> entries;
+        std::string password;
+    } cases[] = {
+        {"the user's entry", "", {{"u", "from keyring"}, {"other", "not this"}}, "from keyring"},
+        {"no entry: an empty password", "", {{"other", "not this"}}, ""},
+        {"a scrambled line wins over the keyring", Scrambled("from file"), {{"u", "from keyring"}}, "from file"},
+    };
+    for (const auto& c : cases) {
+        ClearEntries();
+        for (const auto& [user, password] : c.entries) PutEntry(user, password);
+        WriteFile(FileOf("u", c.line2));
+        Values() = {"old", "old pw", "", "", 0};
+        account::LoadAccount();
+        EXPECT_EQ(Values(), (AccountValues{"u", c.password, "from", "to", 1})) << c.what;
+    }
+}
+
+TEST_F(Keyring, AnOlderFilesPasswordMovesIntoTheKeyringAtTheNextOk) {
+    WriteFile(FileOf("u", Scrambled("old pw")));
+    account::LoadAccount();
+    EXPECT_EQ(Values().UserPassword, "old pw");
+    WithDialog([](account::Form1& f) {
+        EXPECT_EQ(f.Text2.Text(), "old pw");
+        Click(f.Command1);
+    });
+    EXPECT_EQ(prompts, std::vector<std::string>{"设置成功！"});
+    EXPECT_EQ(FileBytes(), FileOf("u", ""));
+    EXPECT_EQ(KeyringEntry("u"), "old pw");
+    Values() = {};
+    account::LoadAccount();
+    EXPECT_EQ(Values(), (AccountValues{"u", "old pw", "from", "to", 1}));
+}
+
+TEST_F(Keyring, ARenamedUserTakesTheEntryAlongAndAnEmptyPasswordLeavesNone) {
+    ASSERT_TRUE(account::SaveAccount("alice", "pw 1", "from", "to", 1).ok);
+    EXPECT_EQ(KeyringEntry("alice"), "pw 1");
+    ASSERT_TRUE(account::SaveAccount("bob", "pw 2", "from", "to", 1).ok);
+    EXPECT_EQ(KeyringEntry("alice"), std::nullopt);
+    EXPECT_EQ(KeyringEntry("bob"), "pw 2");
+
+    ASSERT_TRUE(account::SaveAccount("bob", "  ", "from", "to", 1).ok);
+    EXPECT_EQ(KeyringEntry("bob"), std::nullopt);
+    EXPECT_EQ(FileBytes(), FileOf("bob", ""));
+    Values() = {};
+    account::LoadAccount();
+    EXPECT_EQ(Values(), (AccountValues{"bob", "", "from", "to", 1}));
+
+    // A character the file cannot write comes back from it as "?": the entry is under the name read back.
+    ASSERT_TRUE(account::SaveAccount("用户😀", "pw 3", "from", "to", 1).ok);
+    Values() = {};
+    account::LoadAccount();
+    EXPECT_EQ(Values(), (AccountValues{"用户?", "pw 3", "from", "to", 1}));
+}
+
+// The start-up sequence reads the keyring where it read the file: after its sleep, before the entry page.
+TEST_F(Keyring, TheStartUpSequenceGetsThePasswordBeforeTheEntryPage) {
+    programsite::Site();
+    PutEntry("someone", "kept pw");
+    WriteFile(FileOf("someone", ""));
+    app::Form10& main = platform::Load<app::Form10>();
+    main.Show();
+    std::vector<std::string> steps;
+    platform::seams::StartTrace();
+    platform::seams::SetTraceObserver([&](const std::string& line) {
+        const std::string entry = "navigate " + std::to_string(main.WebBrowser1.hWnd()) + " " + app::Settings().entryUrl;
+        if (line == "sleep 800" || line == entry) steps.push_back(line.substr(0, 5) + " | " + Values().UserPassword);
+    });
+    platform::seams::Tick(main.Timer4);
+    platform::seams::SetTraceObserver(nullptr);
+    platform::seams::StopTrace();
+    EXPECT_EQ(steps, (std::vector<std::string>{"sleep | ", "navig | kept pw"}));
+    EXPECT_FALSE(main.Frame1.Visible());
+    programsite::UnloadEverything();
+}
+
+// Root ignores permissions but not the file-size limit: a write past it fails with EFBIG.
+TEST_F(Keyring, AFailedSavePutsTheKeyringBackAsTheOldFileHadIt) {
+    ASSERT_TRUE(account::SaveAccount("u", "old pw", "from", "to", 1).ok);
+    const std::string before = FileBytes();
+    const AccountValues valuesBefore = Values();
+
+    std::signal(SIGXFSZ, SIG_IGN);
+    rlimit old{};
+    getrlimit(RLIMIT_FSIZE, &old);
+    rlimit small = old;
+    small.rlim_cur = 64;
+    setrlimit(RLIMIT_FSIZE, &small);
+    const std::string longStation(4096, 'x');
+    const account::SaveResult sameName = account::SaveAccount("u", "new pw", longStation, "to", 1);
+    const account::SaveResult newName = account::SaveAccount("v", "new pw", longStation, "to", 1);
+    setrlimit(RLIMIT_FSIZE, &old);
+
+    EXPECT_FALSE(sameName.ok);
+    EXPECT_FALSE(newName.ok);
+    EXPECT_EQ(FileBytes(), before);
+    EXPECT_EQ(Values(), valuesBefore);
+    EXPECT_EQ(KeyringEntry("u"), "old pw");
+    EXPECT_EQ(KeyringEntry("v"), std::nullopt);
+}
+
+// The desktop's unlock prompt cannot show here (no display), which the keyring takes as declined.
+TEST_F(LockedKeyring, TheFileKeepsThePasswordScrambledAndTheProblemIsSaidOnce) {
+    PutEntry("locked-user", "keyring-pw");
+    QProcess lock;
+    lock.start("dbus-send", {"--session", "--print-reply", "--dest=org.freedesktop.secrets", "/org/freedesktop/secrets",
+                             "org.freedesktop.Secret.Service.Lock",
+                             "array:objpath:/org/freedesktop/secrets/collection/login"});
+    ASSERT_TRUE(lock.waitForFinished(20000));
+    ASSERT_EQ(lock.exitCode(), 0) << lock.readAllStandardError().toStdString();
+    const std::string err = SavedAndLoadedWithoutTheKeyring("locked-user", "typed-pw");
+    ExpectSaidOnceWithoutValues(err, {"locked-user", "typed-pw", "keyring-pw"});
+    EXPECT_NE(err.find("locked"), std::string::npos) << err;
+}
+
+// The keyring's daemon stopped (SIGSTOP) stays on the bus and answers nothing.
+TEST_F(UnansweredKeyring, EveryCallEndsInItsTimeLimitAndNothingIsLost) {
+    const char* pidText = std::getenv("ZANTORO_TEST_KEYRING_PID");
+    ASSERT_NE(pidText, nullptr);
+    const pid_t daemon = static_cast<pid_t>(std::atoi(pidText));
+    ASSERT_EQ(kill(daemon, SIGSTOP), 0);
+
+    bool timerRan = false;
+    QTimer::singleShot(50, [&] { timerRan = true; });
+    EXPECT_EQ(platform::ReadSecret("someone", 1000ms).status, platform::SecretStatus::TimedOut);
+    EXPECT_TRUE(timerRan);  // the program went on while it waited
+
+    // The first call still waits for its answer: a save does not queue behind it and falls back to the file.
+    testing::internal::CaptureStderr();
+    ASSERT_TRUE(account::SaveAccount("hung-user", "hung-pw", "from", "to", 1).ok);
+    ExpectFileRoute("hung-user", "hung-pw");
+    ExpectSaidOnceWithoutValues(testing::internal::GetCapturedStderr(), {"hung-user", "hung-pw"});
+
+    ASSERT_EQ(kill(daemon, SIGCONT), 0);
+    // Once the late answer is in, the keyring serves again.
+    EXPECT_TRUE(probe::WaitUntil(
+        [] { return platform::ReadSecret("someone", 1000ms).status == platform::SecretStatus::NotFound; }, 20000));
+    ASSERT_TRUE(account::SaveAccount("hung-user", "hung-pw", "from", "to", 1).ok);
+    EXPECT_EQ(FileBytes(), FileOf("hung-user", ""));
+    EXPECT_EQ(KeyringEntry("hung-user"), "hung-pw");
+}
+
+TEST_F(NoSessionBus, TheFileKeepsThePasswordScrambledAndTheProblemIsSaidOnce) {
+    ASSERT_STREQ(std::getenv("ZANTORO_TEST_BUS"), "none");
+    ASSERT_EQ(std::getenv("DBUS_SESSION_BUS_ADDRESS"), nullptr);
+    EXPECT_EQ(platform::ReadSecret("someone", 1000ms).status, platform::SecretStatus::Unavailable);
+    const std::string err = SavedAndLoadedWithoutTheKeyring("nobus-user", "nobus-pw");
+    ExpectSaidOnceWithoutValues(err, {"nobus-user", "nobus-pw"});
+    EXPECT_NE(err.find("no keyring is running"), std::string::npos) << err;
+}
+
+// A session bus on which nothing keeps secrets, nor can be started to (bus-without-services.conf).
+TEST_F(NoKeyringOnTheBus, TheFileKeepsThePasswordScrambledAndTheProblemIsSaidOnce) {
+    ASSERT_STREQ(std::getenv("ZANTORO_TEST_BUS"), "own");
+    EXPECT_EQ(platform::WriteSecret("someone", "pw", 1000ms), platform::SecretStatus::Unavailable);
+    const std::string err = SavedAndLoadedWithoutTheKeyring("lonely-user", "lonely-pw");
+    ExpectSaidOnceWithoutValues(err, {"lonely-user", "lonely-pw"});
+    EXPECT_NE(err.find("no keyring is running"), std::string::npos) << err;
+}
