@@ -1,11 +1,11 @@
-// The password scrambler: XOR of each character's code-page-936 code with a key number of its position.
+// The password scrambler as the account file and the dialog use it.
 #pragma once
 #include <string>
 
 namespace account {
 
-// Its own inverse: given the password it returns the stored form, given the stored form the password.
-// On failure it shows "number\description" in a message box and returns the empty text.
+// The scrambled form (account/scrambled_text.h); on failure it shows "number\description" in a message box
+// and returns the empty text.
 std::string ScramblePassword(const std::string& text);
 
 }  // namespace account

@@ -1,4 +1,4 @@
-// The shell: the tray record's bytes, tray icons for (window, id) with their mouse callbacks, and opening
+// The shell: tray icons for (window, id) with their mouse callbacks, and opening
 // web addresses with the desktop's handler.
 #include <gtest/gtest.h>
 
@@ -17,7 +17,6 @@
 #include "platform/forms.h"
 #include "platform/icon.h"
 #include "platform/notify_icon.h"
-#include "platform/notify_icon_record.h"
 #include "platform/shell_execute.h"
 #include "platform/window.h"
 #include "resources/program_icon.h"
@@ -39,23 +38,6 @@ NOTIFYICONDATA Record(HWND hwnd, UINT id, const std::string& tipUtf8, HICON icon
     std::memcpy(data.szTip, ansi.data(), ansi.size());
     data.szTip[ansi.size()] = '\0';
     return data;
-}
-
-TEST(NotifyIconData, PacksLittleEndianFieldsAndTheTipAndRoundTrips) {
-    NOTIFYICONDATA data = Record(0x01020304, 7, "火车 Zantoro", 0xA0B0C0D0);
-    data.uFlags = 0x11223344;
-    const std::array<std::uint8_t, 88> bytes = PackNotifyIconData(data);
-    const std::vector<std::uint8_t> head(bytes.begin(), bytes.begin() + 24);
-    EXPECT_EQ(head, (std::vector<std::uint8_t>{88, 0, 0, 0, 4, 3, 2, 1, 7, 0, 0, 0, 0x44, 0x33, 0x22, 0x11,
-                                               0xE9, 0x07, 0, 0, 0xD0, 0xC0, 0xB0, 0xA0}));
-    const std::string ansi = ToAnsi("火车 Zantoro");
-    EXPECT_EQ(std::string(reinterpret_cast<const char*>(bytes.data()) + 24, ansi.size()), ansi);
-    EXPECT_EQ(bytes[24 + ansi.size()], 0);
-    EXPECT_EQ(bytes[87], ' ');  // the rest of the field as it was
-
-    const NOTIFYICONDATA back = UnpackNotifyIconData(bytes);
-    EXPECT_EQ(std::memcmp(&back, &data, sizeof data), 0);
-    EXPECT_EQ(PackNotifyIconData(back), bytes);
 }
 
 // Every message the tray's window receives.

@@ -13,8 +13,8 @@ struct TraceRecording {
 };
 TraceRecording& CurrentTrace();
 
-// SendKeys, DoEvents, Sleep, PostMessageA, SendNotifyMessageA, SetFocus, the working-set trim and Navigate append
-// a line each while on.
+// SendKeys, DoEvents, DoEventsFor, Sleep, PostMessageA, SendNotifyMessageA, SetFocus, the working-set trim,
+// Navigate and each look at a page append a line each while on (the lines: platform/testing/trace.h).
 inline bool Tracing() { return CurrentTrace().on; }
 void TraceLine(const std::string& line);
 

@@ -65,7 +65,7 @@ public:
     void SetFocus();
     HICON Icon() const;
     bool IsLoaded() const;
-    // Pops the menu up at the pointer (or at x, y in pixels of the screen when given), items chosen with the left button.
+    // Pops the menu up at the pointer, items chosen with the left button.
     void PopupMenu(Menu& menu);
 
     WidgetHost& ContainerHost() override;

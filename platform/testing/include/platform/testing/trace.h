@@ -6,9 +6,11 @@
 
 namespace platform::seams {
 
-// While recording, SendKeys, DoEvents, Sleep, PostMessageA, SendNotifyMessageA, SetFocus, the working-set
-// trim and Navigate append a line each ("keys {Tab}", "text abc", "yield", "sleep 1", "post 12 513 1 2884121",
-// "notify 5 513 0 0", "focus 12", "trim", "navigate 12 http://..."); the calls still do their work.
+// While recording, these append a line each, and still do their work: SendKeys ("keys {Tab}", "text abc",
+// "secret 8" for a secret's length alone), DoEvents and DoEventsFor ("yield", "yield 300"), Sleep ("sleep 1"),
+// PostMessageA ("post 12 513 1 2884121"), SendNotifyMessageA ("notify 5 513 0 0"), SetFocus ("focus 12"), the
+// working-set trim ("trim"), Navigate ("navigate 12 http://...") and each look at a page ("look focus",
+// "look element #fromStationText"), named by its question and its arguments.
 void StartTrace();
 std::vector<std::string> StopTrace();
 // Called with each line as it is recorded, before the call it records does its work; null stops it. A test acts

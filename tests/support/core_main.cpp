@@ -1,4 +1,4 @@
-// The main of the pure-logic tests, which link the text library alone: a throw-away drive-C directory, no
+// The main of the pure-logic tests, which link the layer's core alone: a throw-away drive-C directory, no
 // application object.
 #include <gtest/gtest.h>
 #include <stdlib.h>
@@ -7,7 +7,7 @@
 #include <string>
 
 int main(int argc, char** argv) {
-    std::string root = (std::filesystem::temp_directory_path() / "zantoro-text-XXXXXX").string();
+    std::string root = (std::filesystem::temp_directory_path() / "zantoro-core-XXXXXX").string();
     if (!mkdtemp(root.data())) return 2;
     const std::string driveC = root + "/drive_c";
     std::filesystem::create_directories(driveC);
