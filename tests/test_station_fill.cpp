@@ -158,8 +158,8 @@ TEST_F(StationFill, ConfirmsExactlyTheSavedStationsLineInBothBoxes) {
         {"松原", "株洲西。", {"SY", "ZZ。", "株洲西。"}, "a later page; a name with a character outside the initial table"},
         // WLQ finds nothing and WLTQQ does; no letters find 龙家营（秦皇岛）.
         {"乌拉特前旗", "龙家营（秦皇岛）", {"WLQ", "WLTQQ", "LJ）", "龙家营（秦皇岛）"}, "only every initial; only the name"},
-        // Both codes are BJ: the arrival's list is read only once its own typing filtered it (through BJJ and a Backspace).
-        {"北京", "宝鸡", {"BJ", "BJJ"}, "the same code in both boxes"},
+        // Both codes are BJ: the arrival's list is read only once the page handled its own keys.
+        {"北京", "宝鸡", {"BJ", "BJ"}, "the same code in both boxes"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.why);
@@ -184,7 +184,9 @@ TEST_F(StationFill, WalksTheListPageByPageToTheSavedName) {
     EXPECT_EQ(Press("松原", "北京"), "松原/" + CodeOf("松原") + " → 北京/BJP");
     const std::vector<std::string> keys = Keys();
     // "SY": five Downs to the first page's last line, one onto the second page, one more to 松原.
-    const std::vector<std::string> walk = {"text SY", "keys {DOWN 5}", "keys {DOWN}", "keys {DOWN 1}", "keys {Enter}"};
+    // End after the text makes the list follow it, whatever the text came as.
+    const std::vector<std::string> walk = {"text SY", "keys {END}", "keys {DOWN 5}", "keys {DOWN}", "keys {DOWN 1}",
+                                           "keys {Enter}"};
     EXPECT_NE(std::search(keys.begin(), keys.end(), walk.begin(), walk.end()), keys.end()) << ::testing::PrintToString(keys);
 }
 
@@ -245,7 +247,7 @@ TEST_F(StationFill, AFillWhoseWindowUnloadsWhileItWaitsStopsThere) {
     platform::seams::StartTrace();
     platform::seams::SetTraceObserver([&](const std::string& line) {
         if (line == "text BJ") armed = true;
-        if (line != "yield" || !armed || exitPosted) return;
+        if ((line.rfind("yield", 0) != 0 && line.rfind("look", 0) != 0) || !armed || exitPosted) return;
         exitPosted = true;
         QTimer::singleShot(0, [] { platform::seams::Choose(Form10::MainWindow()->mnuExit); });
     });
@@ -258,7 +260,8 @@ TEST_F(StationFill, AFillWhoseWindowUnloadsWhileItWaitsStopsThere) {
     ASSERT_TRUE(exitPosted);
     const std::vector<std::string> keys = Keys();
     ASSERT_FALSE(keys.empty());
-    EXPECT_EQ(keys.back(), "text BJ") << ::testing::PrintToString(keys);
+    EXPECT_EQ(keys.back(), "keys {END}") << ::testing::PrintToString(keys);
+    EXPECT_EQ(keys[keys.size() - 2], "text BJ") << ::testing::PrintToString(keys);
     EXPECT_TRUE(platform::Forms().empty());
     EXPECT_TRUE(boxes.empty()) << boxes.front();
     probe::ProcessEventsFor(100);  // the window's memory goes now
