@@ -2,6 +2,7 @@
 // site's suggestion list, and the fill itself through the real program and browser into the fixture's boxes.
 #include <gtest/gtest.h>
 
+#include <QTest>
 #include <QTimer>
 
 #include <algorithm>
@@ -18,6 +19,7 @@
 #include "platform/testing/message_boxes.h"
 #include "platform/testing/ticks.h"
 #include "platform/testing/trace.h"
+#include "platform/testing/widgets.h"
 #include "platform/window.h"
 #include "tests/support/browser_probe.h"
 #include "tests/support/program_site.h"
@@ -188,6 +190,112 @@ TEST_F(StationFill, WalksTheListPageByPageToTheSavedName) {
     const std::vector<std::string> walk = {"text SY", "keys {END}", "keys {DOWN 5}", "keys {DOWN}", "keys {DOWN 1}",
                                            "keys {Enter}"};
     EXPECT_NE(std::search(keys.begin(), keys.end(), walk.begin(), walk.end()), keys.end()) << ::testing::PrintToString(keys);
+}
+
+// On the list as the site marks it up, and on the same list renamed, where the fill goes by the widget's behaviour
+// alone: exactly the saved stations, never a neighbour that shares their code.
+TEST_F(StationFill, ConfirmsTheSavedStationOnTheSitesMarkupAndOnARenamedList) {
+    const struct {
+        const char* from;
+        const char* to;
+    } routes[] = {
+        {"北京", "三亚"},  // after 北京北 and 北京东; after 沈阳, 沈阳北 and 沈阳东
+        {"松原", "北京北"},  // on the list's second page; the first line, reached on the renamed list by its wrap
+        {"宝鸡", "上海虹桥"},  // further down the same code's list; the code finds nothing, every initial does
+    };
+    for (const char* query : {"", "?renamed"}) {
+        for (const auto& r : routes) {
+            SCOPED_TRACE(std::string(query) + " " + r.from + " → " + r.to);
+            OpenQueryPage(query);
+            EXPECT_EQ(Press(r.from, r.to), std::string(r.from) + "/" + CodeOf(r.from) + " → " + r.to + "/" + CodeOf(r.to));
+            EXPECT_TRUE(boxes.empty()) << boxes.front();
+            const std::vector<std::string> keys = Keys();
+            EXPECT_EQ(std::count(keys.begin(), keys.end(), "keys {Enter}"), 2) << ::testing::PrintToString(keys);
+            // The renamed list is walked one Down at a time; the site's markup is read and stepped over at once.
+            const bool stepped = std::any_of(keys.begin(), keys.end(), [](const std::string& k) {
+                return k.rfind("keys {DOWN ", 0) == 0;
+            });
+            EXPECT_EQ(stepped, std::string(query).empty()) << ::testing::PrintToString(keys);
+        }
+    }
+}
+
+TEST_F(StationFill, OnARenamedListAStationItLacksIsNamedAndAForgottenCodeStopsTheFill) {
+    OpenQueryPage("?renamed");
+    EXPECT_EQ(Press("火星", "上海"), "简拼/全拼/汉字/ → 上海/SHH");
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0], automation::NotFoundMessage({"火星"}));
+    // The walk ended where the list wrapped: far fewer Downs than the count allows.
+    const std::vector<std::string> keys = Keys();
+    EXPECT_LT(std::count(keys.begin(), keys.end(), "keys {DOWN}"), 40) << ::testing::PrintToString(keys);
+
+    // A widget that confirms the name but leaves the hidden code empty: the fill says so.
+    boxes.clear();
+    OpenQueryPage("?renamed&nocode");
+    Press("北京", "上海");
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_NE(boxes[0].find("出发站“北京”"), std::string::npos) << boxes[0];
+    EXPECT_EQ(Value("fromStation"), "");
+}
+
+// Pressed again 0 to 300 ms into the fill, by the button or by its handler: one fill, no message.
+TEST_F(StationFill, APressDuringAFillStartsNothing) {
+    for (int delayMs : {0, 150, 300}) {
+        for (const char* how : {"button", "accelerator", "handler"}) {
+            SCOPED_TRACE(std::to_string(delayMs) + " " + how);
+            OpenQueryPage("?renamed");
+            bool pressed = false, disabled = false;
+            QTimer::singleShot(delayMs, [&] {
+                pressed = true;
+                disabled = !main->Command31.Enabled() && !main->Command32.Enabled();
+                if (std::string(how) == "button") {
+                    platform::SendNotifyMessageA(main->Command32.hWnd(), platform::WM_LBUTTONDOWN, platform::MK_LBUTTON, 0);
+                    platform::SendNotifyMessageA(main->Command32.hWnd(), platform::WM_LBUTTONUP, 0, 0);
+                } else if (std::string(how) == "accelerator") {
+                    QTest::keyClick(platform::seams::WidgetOf(main->hWnd()), Qt::Key_C, Qt::AltModifier);
+                } else {
+                    main->Command32_Click();
+                }
+            });
+            platform::SetForegroundWindow(main->hWnd());
+            const std::string got = Press("北京", "上海虹桥");
+            ASSERT_TRUE(probe::WaitUntil([&] { return pressed; }, 3000));
+            probe::ProcessEventsFor(200);
+            if (delayMs == 0) {
+                EXPECT_TRUE(disabled);
+            }
+            EXPECT_EQ(got, "北京/BJP → 上海虹桥/AOH");
+            EXPECT_EQ(Boxes(), "北京/BJP → 上海虹桥/AOH");
+            EXPECT_TRUE(boxes.empty()) << boxes.front();
+            if (disabled) {
+                const std::vector<std::string> keys = Keys();
+                EXPECT_EQ(std::count(keys.begin(), keys.end(), "keys {Enter}"), 2) << ::testing::PrintToString(keys);
+            }
+            EXPECT_TRUE(main->Command31.Enabled() && main->Command32.Enabled());
+        }
+    }
+}
+
+// The entry page asked for during the fill: it ends at its next step, and no key goes into the new page.
+TEST_F(StationFill, TheEntryPageButtonDuringAFillEndsIt) {
+    OpenQueryPage("?renamed");
+    bool pressed = false;
+    platform::seams::SetTraceObserver([&](const std::string& line) {
+        if (pressed || line != "keys {DOWN}") return;
+        pressed = true;
+        QTimer::singleShot(0, [this] { main->Command2_Click(); });
+    });
+    Press("北京", "上海虹桥");
+    platform::seams::SetTraceObserver(nullptr);
+    ASSERT_TRUE(pressed);
+    EXPECT_TRUE(boxes.empty()) << boxes.front();
+    const auto at = std::find_if(trace.begin(), trace.end(), [](const std::string& l) { return l.rfind("navigate ", 0) == 0; });
+    ASSERT_NE(at, trace.end());
+    for (auto line = at; line != trace.end(); ++line) {
+        EXPECT_NE(line->rfind("keys ", 0), 0u) << *line;
+        EXPECT_NE(line->rfind("text ", 0), 0u) << *line;
+    }
+    EXPECT_TRUE(main->Command31.Enabled() && main->Command32.Enabled());
 }
 
 TEST_F(StationFill, AStationTheListLacksLeavesItsBoxEmptyAndIsNamed) {
