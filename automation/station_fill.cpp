@@ -105,14 +105,35 @@ private:
         page_.Send("{END}");
         AwaitKeys();
         const platform::PageElement head = page_.Element(site_.listHead);
-        if (!head.found || !page_.Element(site_.listBox).found) return Walk(box, name);
+        if (!head.found || !page_.Element(site_.listBox).found) return WalkFrom(box, text, name);
         ListHead read = ReadListHead(head.text, text);
         if (read == ListHead::Stale) {
             Wait([&] { return (read = ReadListHead(page_.Element(site_.listHead).text, text)) != ListHead::Stale; });
         }
         if (read == ListHead::NoMatch) return false;
-        if (read == ListHead::Stale) return Walk(box, name);  // the head says nothing of this text: go by behaviour
+        if (read == ListHead::Stale) return WalkFrom(box, text, name);  // the head says nothing of this text
         return ChooseFromList(name);
+    }
+
+    // A walk counts only a Down that changed the box: where the typed text is the name itself, a list that holds
+    // the name alone would leave it unchanged. The name less its last character lists the name too, and differs.
+    bool WalkFrom(const Box& box, const std::string& typed, const std::string& name) {
+        if (typed == name) {
+            const std::string shorter = name.substr(0, LastCharacterAt(name));
+            if (shorter.empty()) return false;
+            Erase(box);
+            page_.Send(shorter, platform::KeyText::Literal);
+            page_.Send("{END}");
+            AwaitKeys();
+        }
+        return Walk(box, name);
+    }
+
+    // Where the last UTF-8 character of a non-empty text begins.
+    static std::size_t LastCharacterAt(const std::string& text) {
+        std::size_t start = text.size() - 1;
+        while (start > 0 && (static_cast<unsigned char>(text[start]) & 0xC0) == 0x80) --start;
+        return start;
     }
 
     // Moves the highlight onto the line that is exactly name, page by page, as the list's markup shows them.

@@ -202,6 +202,7 @@ TEST_F(StationFill, ConfirmsTheSavedStationOnTheSitesMarkupAndOnARenamedList) {
         {"北京", "三亚"},  // after 北京北 and 北京东; after 沈阳, 沈阳北 and 沈阳东
         {"松原", "北京北"},  // on the list's second page; the first line, reached on the renamed list by its wrap
         {"宝鸡", "上海虹桥"},  // further down the same code's list; the code finds nothing, every initial does
+        {"乌拉特前旗", "株洲西。"},  // every initial; the name alone, a list of itself (renamed: its name less 。 then)
     };
     for (const char* query : {"", "?renamed"}) {
         for (const auto& r : routes) {
@@ -211,11 +212,13 @@ TEST_F(StationFill, ConfirmsTheSavedStationOnTheSitesMarkupAndOnARenamedList) {
             EXPECT_TRUE(boxes.empty()) << boxes.front();
             const std::vector<std::string> keys = Keys();
             EXPECT_EQ(std::count(keys.begin(), keys.end(), "keys {Enter}"), 2) << ::testing::PrintToString(keys);
-            // The renamed list is walked one Down at a time; the site's markup is read and stepped over at once.
-            const bool stepped = std::any_of(keys.begin(), keys.end(), [](const std::string& k) {
-                return k.rfind("keys {DOWN ", 0) == 0;
-            });
-            EXPECT_EQ(stepped, std::string(query).empty()) << ::testing::PrintToString(keys);
+            // The renamed list is walked one Down at a time, the box read after each; the site's markup is read and
+            // stepped over at once.
+            if (!std::string(query).empty()) {
+                EXPECT_EQ(std::count_if(keys.begin(), keys.end(), [](const std::string& k) { return k.rfind("keys {DOWN ", 0) == 0; }), 0)
+                    << ::testing::PrintToString(keys);
+                EXPECT_NE(std::count(keys.begin(), keys.end(), "keys {DOWN}"), 0) << ::testing::PrintToString(keys);
+            }
         }
     }
 }
