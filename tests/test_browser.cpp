@@ -270,8 +270,12 @@ TEST_F(BrowserTest, DocumentCompleteSeesTheBodyTextExactlyAndTheAddressTheBrowse
     ASSERT_TRUE(form.Open(Site().Http("/missing.html")));
     EXPECT_EQ(form.completed.back().url, Site().Http("/missing.html"));
 
-    // A document without a body.
-    ASSERT_TRUE(form.Open("data:image/svg+xml,<svg xmlns='http://www.w3.org/2000/svg'></svg>"));
+    // A document without a body, at the body-text address as the browser writes it.
+    const std::string svg = "data:image/svg+xml,<svg xmlns='http://www.w3.org/2000/svg'></svg>";
+    ASSERT_TRUE(form.Open(svg));
+    form.browser.SetBodyTextAddress(form.completed.back().url);
+    ASSERT_TRUE(form.Open(Site().Http("/other.html")));
+    ASSERT_TRUE(form.Open(svg));
     EXPECT_EQ(form.completed.back().body, std::nullopt);
 }
 
