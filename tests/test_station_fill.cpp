@@ -11,6 +11,7 @@
 
 #include "account/account_values.h"
 #include "app/form10.h"
+#include "automation/site_table.h"
 #include "automation/station_choice.h"
 #include "automation/station_fill.h"
 #include "platform/forms.h"
@@ -231,6 +232,17 @@ TEST_F(StationFill, OnARenamedListAStationItLacksIsNamedAndAForgottenCodeStopsTh
     // The walk ended where the list wrapped: far fewer Downs than the count allows.
     const std::vector<std::string> keys = Keys();
     EXPECT_LT(std::count(keys.begin(), keys.end(), "keys {DOWN}"), 40) << ::testing::PrintToString(keys);
+
+    // A list that never wraps: each walk ends after the table's count of Downs.
+    boxes.clear();
+    OpenQueryPage("?renamed&endless");
+    EXPECT_EQ(Press("三亚", ""), "简拼/全拼/汉字/ → 简拼/全拼/汉字/");
+    const std::vector<std::string> endless = Keys();
+    // "SY", then the name less its last character: two walks.
+    EXPECT_EQ(std::count(endless.begin(), endless.end(), "keys {DOWN}"), 2 * automation::kSite.query.walkLimit);
+    EXPECT_EQ(std::count(endless.begin(), endless.end(), "keys {Enter}"), 0);
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0], automation::NotFoundMessage({"三亚"}));
 
     // A widget that confirms the name but leaves the hidden code empty: the fill says so.
     boxes.clear();
