@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "account/account_file.h"
+#include "account/account_values.h"
 #include "account/form1.h"
 #include "app/fixed_settings.h"
 #include "automation/login_fill.h"
@@ -108,6 +109,7 @@ Form10::Form10()
     };
     WebBrowser1.NewWindow2 = [this](platform::WebBrowser*& ppDisp, bool& cancel) { WebBrowser1_NewWindow2(ppDisp, cancel); };
     WebBrowser1.WindowClosing = [this] { WebBrowser1_WindowClosing(); };
+    WebBrowser2.SetBodyTextAddress(Settings().flagUrl);  // the only page whose text the program reads
     WebBrowser2.DocumentComplete = [this](platform::WebBrowser& b, const std::string& url) {
         WebBrowser2_DocumentComplete(b, url);
     };
@@ -191,6 +193,8 @@ void Form10::Form_Resize() {
 }
 
 void Form10::Command2_Click() {
+    // A fill running now would type into the page that replaces this one: it ends at its next step.
+    if (runningFill_) runningFill_->requested = true;
     // Each step runs whatever became of the one before.
     try { WebBrowser1.Navigate(Settings().entryUrl); } catch (...) {}
     try { Timer1.SetEnabled(true); } catch (...) {}
@@ -203,24 +207,47 @@ void Form10::Command1_Click() {
     account::ShowSettingsDialog();
 }
 
-void Form10::Command31_Click() {
-    // Every error of the fill, opening the dialog included, ends up in the one message box.
-    std::string error;
+void Form10::RunOneFill(const std::function<automation::FillResult(const automation::FillStop*)>& fill) {
+    if (runningFill_) return;
+    automation::FillStop stop;
+    runningFill_ = &stop;
+    Command31.SetEnabled(false);
+    Command32.SetEnabled(false);
+    std::string message;
+    bool needsAccount = false;
     try {
-        const automation::LoginFillResult result = automation::LoginFill(PageWindow, WebBrowser1, Settings().siteHosts);
-        if (result.outcome == automation::LoginFillResult::Outcome::NeedsAccount)
-            account::ShowSettingsDialog();
-        else if (result.outcome == automation::LoginFillResult::Outcome::Failed)
-            error = result.error;
+        const automation::FillResult result = fill(&stop);
+        message = result.message;
+        needsAccount = result.outcome == automation::FillResult::Outcome::NeedsAccount;
     } catch (const std::exception& e) {
-        error = e.what();
+        message = e.what();
     }
-    if (!error.empty()) platform::MsgBox(error);
+    // Whatever the end, the buttons work again: the window is held while its handler runs, unloaded or not.
+    runningFill_ = nullptr;
+    Command31.SetEnabled(true);
+    Command32.SetEnabled(true);
+    if (!IsLoaded()) return;
+    // Every error of the fill, opening the dialog included, ends up in the one message box.
+    try {
+        if (needsAccount) account::ShowSettingsDialog();
+    } catch (const std::exception& e) {
+        message = e.what();
+    }
+    if (!message.empty()) platform::MsgBox(message);
+}
+
+void Form10::Command31_Click() {
+    // The values as they are at the press: the settings dialog may change them while the fill yields.
+    RunOneFill([this, values = account::Values()](const automation::FillStop* stop) {
+        return automation::LoginFill(PageWindow, WebBrowser1, values,
+                                     {Settings().siteHosts, Settings().entryUrl}, stop);
+    });
 }
 
 void Form10::Command32_Click() {
-    const std::string message = automation::QueryFill(PageWindow, WebBrowser1);
-    if (!message.empty()) platform::MsgBox(message);
+    RunOneFill([this, values = account::Values()](const automation::FillStop* stop) {
+        return automation::QueryFill(PageWindow, WebBrowser1, values, stop);
+    });
 }
 
 namespace {

@@ -1,8 +1,10 @@
 // Form10: the main window. Its first instance is the main window; every further one is a bare pop-up window
 // that receives a page's new-window request.
 #pragma once
+#include <functional>
 #include <string>
 
+#include "automation/page_driver.h"
 #include "desktop/module1.h"
 #include "platform/browser.h"
 #include "platform/form.h"
@@ -76,6 +78,12 @@ public:
 
 protected:
     void Form_Load() override;
+    // The fill running now, null when none: one at a time, and the entry-page button ends it.
+    automation::FillStop* runningFill_ = nullptr;
+    // Runs a fill with both fill buttons disabled, and enables them again however it ends; a fill asked for while
+    // one runs (its accelerator, say) starts nothing.
+    void RunOneFill(const std::function<automation::FillResult(const automation::FillStop*)>& fill);
+
     void Form_QueryUnload(int& Cancel, int UnloadMode) override;
     void Form_Resize() override;
 };

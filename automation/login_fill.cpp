@@ -1,26 +1,22 @@
-// The login fill: a look at the page finds the two fields, a posted click into each puts the focus there, and
-// the keys follow only once the focus is checked. Where no field is found the old route of a click and Tabs
-// still runs, with the same checks. The account's values never reach a message or a trace.
+// The login fill: a look at the page finds the two fields, a posted click into each puts the focus there; the
+// user name's keys follow only once the focus is checked, and the password is set into the checked field in one
+// task of the page, never typed. Where no field is found the old route of a click and Tabs still runs, with the
+// same checks. The account's values never reach a message or a trace.
 #include <algorithm>
-#include <chrono>
 #include <cstdint>
 #include <optional>
 #include <string>
 
-#include "account/account_values.h"
 #include "automation/login_checks.h"
 #include "automation/login_fill.h"
 #include "automation/page_click.h"
+#include "automation/page_driver.h"
 #include "automation/site_table.h"
-#include "platform/form.h"
 #include "platform/codepage.h"
 #include "platform/error.h"
-#include "platform/events.h"
 #include "platform/hosts.h"
 #include "platform/page_query.h"
-#include "platform/send_keys.h"
 #include "platform/trim.h"
-#include "platform/window.h"
 
 namespace automation {
 
@@ -30,9 +26,6 @@ constexpr const char* kNotOnSite = "当前页面不属于售票网站，为保�
 
 // How long a click's focus may take to show in the page's answers, and keys the page cannot count.
 constexpr int kSettleMs = 500;
-// How long the page may take to handle the keys sent to it; the wait ends as soon as it has, so only a page
-// that stopped handling keys waits this long.
-constexpr int kKeysLimitMs = 10000;
 // How long the fields may take to show every key before the read-back calls them wrong; only a mismatch waits.
 constexpr int kReadBackMs = 2000;
 constexpr unsigned kPollMs = 2;
@@ -46,24 +39,6 @@ std::int16_t Count(const std::string& value) {
     return static_cast<std::int16_t>(units);
 }
 
-// Waits are measured by the clock: each round of a poll takes a look at the page as well as its pause.
-class Deadline {
-public:
-    explicit Deadline(int ms) : end_(std::chrono::steady_clock::now() + std::chrono::milliseconds(ms)) {}
-    bool Passed() const { return std::chrono::steady_clock::now() >= end_; }
-
-private:
-    std::chrono::steady_clock::time_point end_;
-};
-
-// A stop with a message for the user; never carries a value of the account.
-struct Stop {
-    std::string message;
-};
-
-// The page browser's window was unloaded while the fill yielded.
-struct Unloaded {};
-
 // One of the two fields: found by the site's selector, or by where an earlier look saw it.
 struct Field {
     std::string selector;
@@ -72,63 +47,31 @@ struct Field {
 
 class LoginRun {
 public:
-    LoginRun(platform::HWND pageWindow, const platform::WebBrowser& browser, const std::vector<std::string>& hosts)
-        : pageWindow_(pageWindow), browser_(browser), hosts_(hosts), keys_(pageWindow) {}
+    LoginRun(PageDriver& page, const LoginSite& site) : page_(page), site_(site) {}
 
-    void Run(const account::AccountValues& values, std::int16_t nameCount, std::int16_t passwordCount) {
+    void Run(const account::AccountValues& values, std::int16_t nameCount) {
         std::optional<std::pair<Field, Field>> fields = FindFields();
         if (fields) {
-            Aimed(fields->first, values.UserName, nameCount, false);
-            Aimed(fields->second, values.UserPassword, passwordCount, true);
-            keys_.Send("{Tab}");
-            Yield();
-            AwaitKeys();
+            Aimed(fields->first, false);
+            TypeUserName(values.UserName, nameCount);
+            Aimed(fields->second, true);
+            SetPassword(values.UserPassword);
+            page_.AwaitKeys(kSettleMs);
             ReadBack(fields->first, fields->second, values);
         } else {
-            Fixed(values, nameCount, passwordCount);
+            Fixed(values, nameCount);
         }
     }
 
 private:
-    // Every yield, a look's wait included, can end in the window's unload: nothing more is done then.
-    void CheckLoaded() const {
-        if (!browser_.Parent().IsLoaded()) throw Unloaded{};
-    }
-    void Yield() {
-        platform::DoEvents();
-        CheckLoaded();
-    }
-    void YieldFor(unsigned ms) {
-        platform::DoEventsFor(ms);
-        CheckLoaded();
-    }
-    platform::PageFocus Focus() {
-        platform::PageFocus focus = platform::QueryFocus(browser_);
-        CheckLoaded();
-        return focus;
-    }
-    platform::PageElement Element(std::string_view selector) {
-        platform::PageElement element = platform::QueryElement(browser_, selector);
-        CheckLoaded();
-        return element;
-    }
-    std::vector<platform::PageElement> Elements(std::string_view selector) {
-        std::vector<platform::PageElement> elements = platform::QueryElements(browser_, selector);
-        CheckLoaded();
-        return elements;
-    }
-    platform::PageElement ElementAt(int x, int y) {
-        platform::PageElement element = platform::QueryElementAt(browser_, x, y);
-        CheckLoaded();
-        return element;
-    }
+    const platform::WebBrowser& Browser() const { return page_.Browser(); }
 
     // The site's ids first, then the generic rule; nothing when neither finds both fields.
     std::optional<std::pair<Field, Field>> FindFields() {
         Field user{std::string(kSite.login.userName), {}};
         Field password{std::string(kSite.login.password), {}};
         if (LookBoth(user, password)) return std::pair{user, password};
-        const std::vector<platform::PageElement> all = Elements(kSite.login.anyField);
+        const std::vector<platform::PageElement> all = page_.Elements(kSite.login.anyField);
         const LoginTargets targets = GenericLoginTargets(all);
         if (!targets.userName || !targets.password) return std::nullopt;
         return std::pair{Field{{}, all[*targets.userName]}, Field{{}, all[*targets.password]}};
@@ -137,7 +80,7 @@ private:
     // Both fields of the site's ids in one look (the table names them by id); false when either is missing.
     bool LookBoth(Field& user, Field& password) {
         user.seen = password.seen = {};
-        for (const platform::PageElement& e : Elements(user.selector + ", " + password.selector)) {
+        for (const platform::PageElement& e : page_.Elements(user.selector + ", " + password.selector)) {
             if ("#" + e.id == user.selector && !user.seen.found) user.seen = e;
             if ("#" + e.id == password.selector && !password.seen.found) password.seen = e;
         }
@@ -148,75 +91,72 @@ private:
     // pressed before then waits for both, and the focus is looked at again afterwards.
     platform::PageFocus AwaitSettledLoginPage(platform::PageFocus focus) {
         const double settled = kSite.login.focusMoveMs + 100.0;
-        if (focus.sinceLoadMs >= settled) return focus;
-        for (const Deadline limit(kLoadWaitMs); !limit.Passed() && focus.sinceLoadMs < settled;) {
-            const double left = focus.sinceLoadMs > 0 ? settled - focus.sinceLoadMs : 50.0;
-            YieldFor(static_cast<unsigned>(std::min(50.0, std::max(1.0, left))));
-            focus = Focus();
-        }
+        page_.Until(
+            [&] {
+                if (focus.sinceLoadMs >= settled) return true;
+                const double left = focus.sinceLoadMs > 0 ? settled - focus.sinceLoadMs : 50.0;
+                page_.YieldFor(static_cast<unsigned>(std::min(50.0, std::max(1.0, left))));
+                focus = page_.Focus();
+                return focus.sinceLoadMs >= settled;
+            },
+            kLoadWaitMs);
         return focus;
     }
 
     // The field as the page shows it now. One found by place is the element at that place, if it is still the
     // same one.
     platform::PageElement Look(const Field& field) {
-        if (!field.selector.empty()) return Element(field.selector);
-        platform::PageElement now = ElementAt(field.seen.rect.CentreX(), field.seen.rect.CentreY());
+        if (!field.selector.empty()) return page_.Element(field.selector);
+        platform::PageElement now = page_.ElementAt(field.seen.rect.CentreX(), field.seen.rect.CentreY());
         now.hit = SameElement(now, field.seen);
         return now;
     }
 
     GuardFacts Facts(const platform::PageFocus& focus) const {
-        return {focus, browser_.LocationURL(), browser_.HasKeyboardFocus(), browser_.CertificateErrorAccepted()};
+        return {focus, Browser().LocationURL(), Browser().HasKeyboardFocus(), Browser().CertificateErrorAccepted(),
+                site_.entryUrl};
     }
 
     // Polls until the focus is in the element, for a while once the keys before the click are handled; the last
     // look either way.
     platform::PageFocus AwaitFocusOn(const platform::PageElement& element) {
-        platform::PageFocus focus = baseKnown_ ? AwaitKeys() : Focus();
-        for (const Deadline limit(kSettleMs); !SameElement(focus.element, element) && !limit.Passed();) {
-            YieldFor(kPollMs);
-            focus = Focus();
-        }
+        platform::PageFocus focus = page_.KeysBaseKnown() ? page_.AwaitKeys(kSettleMs) : page_.Focus();
+        page_.Until(
+            [&] {
+                if (SameElement(focus.element, element)) return true;
+                page_.YieldFor(kPollMs);
+                focus = page_.Focus();
+                return SameElement(focus.element, element);
+            },
+            kSettleMs);
         return focus;
     }
 
-    void Click(int x, int y) {
-        const platform::LPARAM point = platform::MAKELPARAM(x, y);
-        platform::PostMessageA(pageWindow_, platform::WM_LBUTTONDOWN, platform::MK_LBUTTON, point);
-        platform::PostMessageA(pageWindow_, platform::WM_LBUTTONUP, 0, point);
-    }
-
-    void Erase(std::int16_t count) {
-        keys_.Send("{RIGHT " + std::to_string(count) + "}");
-        keys_.Send("{BACKSPACE " + std::to_string(count) + "}");
-    }
-
     void CheckChannel(bool password) {
-        if (keys_.Broken()) throw Stop{RefusalMessage(Refusal::FocusElsewhere, password)};
+        if (page_.KeysBroken()) throw Stop{RefusalMessage(Refusal::FocusElsewhere, password)};
     }
 
-    // Click into the field, check the focus (a second click when it is not there), then the keys. The first
-    // click goes where the first look saw the field, right behind the keys before it; a second one looks again.
-    void Aimed(Field& field, const std::string& value, std::int16_t count, bool password) {
+    // Click into the field and check the focus (a second click when it is not there). The first click goes where
+    // the first look saw the field, right behind the keys before it; a second one looks again.
+    void Aimed(Field& field, bool password) {
         const char* name = password ? "密码输入框" : "用户名输入框";
         const char* skipped = password ? "密码。" : "用户名和密码。";
         std::optional<platform::PageFocus> focused;
         for (int attempt = 0; attempt < 2 && !focused; ++attempt) {
             // The page may have gone elsewhere while the fill waited: no click into another site's page.
-            if (!platform::UrlOnHosts(browser_.LocationURL(), hosts_)) throw Stop{kNotOnSite};
+            if (!platform::UrlOnHosts(Browser().LocationURL(), site_.hosts)) throw Stop{kNotOnSite};
             if (attempt > 0) field.seen = Look(field);
             if (!field.seen.found || !field.seen.visible || field.seen.rect.Empty())
                 throw Stop{std::string("网页上没有找到") + name + "，没有填写" + skipped};
             // Whatever covers the field's centre would take the click, and the keys after it.
             if (!field.seen.hit) {
-                if (attempt == 0) YieldFor(100);
+                if (attempt == 0) page_.YieldFor(100);
                 continue;
             }
-            Click(field.seen.rect.CentreX(), field.seen.rect.CentreY());
-            Yield();
+            page_.Click(field.seen.rect.CentreX(), field.seen.rect.CentreY());
+            page_.Yield();
             platform::PageFocus focus = AwaitFocusOn(field.seen);
-            if (!baseKnown_) SetKeysBase(focus);
+            if (!page_.KeysBaseKnown()) page_.SetKeysBase(focus);
             // On the site's page, pressed within its first half second: whether the focus outlived its move.
             if (!field.selector.empty()) focus = AwaitSettledLoginPage(focus);
             if (SameElement(focus.element, field.seen)) focused = focus;
@@ -224,132 +164,116 @@ private:
         if (!focused) {
             if (!field.seen.hit) throw Stop{std::string(name) + "被其他内容遮挡，没有填写" + skipped};
             // Where the focus went decides the message: into another site's frame, or just not into the field.
-            const platform::PageFocus focus = Focus();
-            const Refusal refusal = password ? CheckPasswordTarget(Facts(focus), hosts_) : CheckUserNameTarget(Facts(focus), hosts_);
+            const platform::PageFocus focus = page_.Focus();
+            const Refusal refusal =
+                password ? CheckPasswordTarget(Facts(focus), site_.hosts) : CheckUserNameTarget(Facts(focus), site_.hosts);
             if (refusal == Refusal::OtherOrigin || refusal == Refusal::FocusElsewhere)
                 throw Stop{RefusalMessage(refusal, password)};
             throw Stop{std::string(name) + "没有取得输入焦点，没有填写" + skipped};
         }
-        Guard(*focused, password);
-        Erase(count);
-        keys_.Send(value, password ? platform::KeyText::Secret : platform::KeyText::Literal);
-        Yield();
-        CheckChannel(password);
+        focus_ = *focused;
+    }
+
+    // Checks the focus once more, then erases the field and types the user name.
+    void TypeUserName(const std::string& value, std::int16_t count) {
+        Guard(focus_, false);
+        page_.Erase(count);
+        page_.Send(value, platform::KeyText::Literal);
+        page_.Yield();
+        CheckChannel(false);
+    }
+
+    // Sets the password into the focused field once the look's facts allow it; the page's own task checks the
+    // field and its frames again as it sets it, so nothing the page does in between can redirect it.
+    void SetPassword(const std::string& value) {
+        const platform::PageFocus focus = page_.Focus();
+        if (!SameElement(focus.element, focus_.element)) {
+            const Refusal refusal = CheckPasswordTarget(Facts(focus), site_.hosts);
+            throw Stop{RefusalMessage(refusal == Refusal::None ? Refusal::NotPasswordField : refusal, true)};
+        }
+        Guard(focus, true);
+        switch (page_.SetPassword(focus.frameOrigin, focus.element.id, value)) {
+            case platform::PasswordSet::Set: return;
+            case platform::PasswordSet::NotPasswordField: throw Stop{RefusalMessage(Refusal::NotPasswordField, true)};
+            case platform::PasswordSet::OtherOrigin: throw Stop{RefusalMessage(Refusal::OtherOrigin, true)};
+            case platform::PasswordSet::CertificateAccepted:
+                throw Stop{RefusalMessage(Refusal::CertificateAccepted, true)};
+        }
     }
 
     void Guard(const platform::PageFocus& focus, bool password) {
-        if (!platform::UrlOnHosts(browser_.LocationURL(), hosts_)) throw Stop{kNotOnSite};
+        if (!platform::UrlOnHosts(Browser().LocationURL(), site_.hosts)) throw Stop{kNotOnSite};
         const GuardFacts facts = Facts(focus);
-        const Refusal refusal = password ? CheckPasswordTarget(facts, hosts_) : CheckUserNameTarget(facts, hosts_);
+        const Refusal refusal = password ? CheckPasswordTarget(facts, site_.hosts) : CheckUserNameTarget(facts, site_.hosts);
         if (refusal != Refusal::None) throw Stop{RefusalMessage(refusal, password)};
     }
 
-    // The click and the Tabs of old, for pages where no field is found: each value only where the focus allows.
-    void Fixed(const account::AccountValues& values, std::int16_t nameCount, std::int16_t passwordCount) {
-        SetKeysBase(Focus());
-        PageClick(pageWindow_);
-        keys_.Send("{Tab}");
-        keys_.Send("{Tab}");
-        Yield();
+    // The click and the Tabs of old, for pages where no field is found: the user name only where the focus
+    // allows, the password set where the Tab after it put the focus.
+    void Fixed(const account::AccountValues& values, std::int16_t nameCount) {
+        page_.SetKeysBase(page_.Focus());
+        page_.Click(kPageClickX, kPageClickY);
+        page_.Send("{Tab}");
+        page_.Send("{Tab}");
+        page_.Yield();
         CheckChannel(false);
-        const platform::PageFocus nameFocus = AwaitKeys();
-        Guard(nameFocus, false);
-        Erase(nameCount);
-        keys_.Send(values.UserName, platform::KeyText::Literal);
-        Yield();
-        CheckChannel(false);
-        keys_.Send("{Tab}");
-        Yield();
+        focus_ = page_.AwaitKeys(kSettleMs);
+        const platform::PageElement nameField = focus_.element;
+        TypeUserName(values.UserName, nameCount);
+        page_.Send("{Tab}");
+        page_.Yield();
         CheckChannel(true);
-        const platform::PageFocus passwordFocus = AwaitKeys();
-        Guard(passwordFocus, true);
-        Erase(passwordCount);
-        keys_.Send(values.UserPassword, platform::KeyText::Secret);
-        Yield();
-        CheckChannel(true);
-        keys_.Send("{Tab}");
-        Yield();
-        AwaitKeys();
-        ReadBack(Field{{}, nameFocus.element}, Field{{}, passwordFocus.element}, values);
-    }
-
-    // From a look taken while every key sent so far had been handled.
-    void SetKeysBase(const platform::PageFocus& focus) {
-        keysBase_ = focus.keysHandled - keys_.Keys();
-        baseKnown_ = true;
-    }
-
-    // The focus once the page has handled every key sent so far. Keys the page's count cannot see (dropped by
-    // the channel, or typed where the page's document has no focus or into another origin's frame) get the
-    // settle time only.
-    platform::PageFocus AwaitKeys() {
-        const long want = keysBase_ + keys_.Keys();
-        platform::PageFocus focus = Focus();
-        for (const Deadline settle(kSettleMs), limit(kKeysLimitMs); focus.keysHandled < want && !limit.Passed();) {
-            const bool uncounted = keys_.Broken() || !focus.documentHasFocus || !focus.sameOrigin;
-            if (uncounted && settle.Passed()) break;
-            YieldFor(kPollMs);
-            focus = Focus();
-        }
-        return focus;
+        focus_ = page_.AwaitKeys(kSettleMs);
+        const platform::PageElement passwordField = focus_.element;
+        SetPassword(values.UserPassword);
+        page_.AwaitKeys(kSettleMs);
+        ReadBack(Field{{}, nameField}, Field{{}, passwordField}, values);
     }
 
     // What the fields hold now: the user name as typed, the password only by its length.
     void ReadBack(Field user, Field password, const account::AccountValues& values) {
         const int wantLength = static_cast<int>(platform::ToUtf16(values.UserPassword).size());
         bool nameOk = false, passwordOk = false;
-        for (const Deadline limit(kReadBackMs);;) {
-            platform::PageElement userNow, passwordNow;
-            if (!user.selector.empty() && !password.selector.empty()) {
-                LookBoth(user, password);
-                userNow = user.seen;
-                passwordNow = password.seen;
-            } else {
-                userNow = Look(user);
-                passwordNow = Look(password);
-            }
-            nameOk = userNow.value == values.UserName;
-            passwordOk = passwordNow.valueLength == wantLength;
-            if ((nameOk && passwordOk) || limit.Passed()) break;
-            YieldFor(kPollMs);
-        }
+        page_.Until(
+            [&] {
+                platform::PageElement userNow, passwordNow;
+                if (!user.selector.empty() && !password.selector.empty()) {
+                    LookBoth(user, password);
+                    userNow = user.seen;
+                    passwordNow = password.seen;
+                } else {
+                    userNow = Look(user);
+                    passwordNow = Look(password);
+                }
+                nameOk = userNow.value == values.UserName;
+                passwordOk = passwordNow.valueLength == wantLength;
+                return nameOk && passwordOk;
+            },
+            kReadBackMs, kPollMs);
         if (!nameOk) throw Stop{"用户名输入框中的内容与保存的用户名不同，请检查后再登录。"};
         if (!passwordOk) throw Stop{"密码输入框中的字数与保存的密码不同，请检查后再登录。"};
     }
 
-    platform::HWND pageWindow_;
-    const platform::WebBrowser& browser_;
-    const std::vector<std::string>& hosts_;
-    platform::KeyChannel keys_;
-    long keysBase_ = 0;  // the page's count of handled keys before the fill sent any
-    bool baseKnown_ = false;
+    PageDriver& page_;
+    const LoginSite& site_;
+    platform::PageFocus focus_;  // the field the last check found focused
 };
 
 }  // namespace
 
-LoginFillResult LoginFill(platform::HWND pageWindow, const platform::WebBrowser& pageBrowser,
-                          const std::vector<std::string>& siteHosts) {
-    try {
-        const account::AccountValues& values = account::Values();
+FillResult LoginFill(platform::HWND pageWindow, const platform::WebBrowser& pageBrowser,
+                     const account::AccountValues& values, const LoginSite& site, const FillStop* stop) {
+    return RunFill(pageBrowser, [&]() -> FillResult {
         const std::int16_t nameCount = Count(values.UserName);
-        const std::int16_t passwordCount = Count(values.UserPassword);
+        Count(values.UserPassword);  // an overlong password stops the fill as its erase count once did
         if (platform::TrimSpaces(values.UserName).empty() || platform::TrimSpaces(values.UserPassword).empty())
-            return {LoginFillResult::Outcome::NeedsAccount, {}};
+            return {FillResult::Outcome::NeedsAccount, {}};
         // The keys land in whatever the page browser shows: the account goes to the ticketing site only.
-        if (!platform::UrlOnHosts(pageBrowser.LocationURL(), siteHosts)) return {LoginFillResult::Outcome::Failed, kNotOnSite};
-        LoginRun(pageWindow, pageBrowser, siteHosts).Run(values, nameCount, passwordCount);
-        return {LoginFillResult::Outcome::Typed, {}};
-    } catch (const Stop& stop) {
-        return {LoginFillResult::Outcome::Failed, stop.message};
-    } catch (const Unloaded&) {
-        return {LoginFillResult::Outcome::Stopped, {}};
-    } catch (const platform::Error& error) {
-        // A page that went with its window answers no look: that is the unload, not the page's fault.
-        if (!pageBrowser.Parent().IsLoaded()) return {LoginFillResult::Outcome::Stopped, {}};
-        return {LoginFillResult::Outcome::Failed, error.Description()};
-    } catch (const std::exception& error) {
-        return {LoginFillResult::Outcome::Failed, error.what()};
-    }
+        if (!platform::UrlOnHosts(pageBrowser.LocationURL(), site.hosts)) return {FillResult::Outcome::Done, kNotOnSite};
+        PageDriver page(pageWindow, pageBrowser, stop);
+        LoginRun(page, site).Run(values, nameCount);
+        return {};
+    });
 }
 
 }  // namespace automation

@@ -1,10 +1,10 @@
-// The page click that gives the site's form the focus before a fill types into it.
+// The page click of the fixed routes, that gives the site's form the focus before they type into it.
 #pragma once
-#include "platform/win32.h"
 
 namespace automation {
 
-// The page click: left press and release posted to the page window at client point (537, 44).
-void PageClick(platform::HWND pageWindow);
+// Client point (537, 44) of the page window; as a mouse message's position, 2884121.
+inline constexpr int kPageClickX = 537;
+inline constexpr int kPageClickY = 44;
 
 }  // namespace automation

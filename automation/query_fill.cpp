@@ -1,79 +1,80 @@
 #include "automation/query_fill.h"
 
-#include "account/account_values.h"
-#include "automation/page_click.h"
 #include "automation/module11.h"
+#include "automation/page_click.h"
 #include "automation/station_fill.h"
-#include "platform/form.h"
+#include "platform/error.h"
 #include "platform/events.h"
-#include "platform/process.h"
 #include "platform/send_keys.h"
+#include "platform/form.h"
+#include "platform/process.h"
 
 namespace automation {
 
 namespace {
-struct WindowGone {};  // ends the fill like an error
-void Send(const std::string& notation) { platform::SendKeys(notation, platform::KeyText::Notation); }
-// An empty station code types nothing.
-void Type(const std::string& value) {
-    if (!value.empty()) platform::SendKeys(value, platform::KeyText::Literal);
+// The fixed scripts' keys go to whatever holds the focus, as they always did, once the fill is still wanted.
+void Send(PageDriver& page, const std::string& keys, platform::KeyText how = platform::KeyText::Notation) {
+    page.CheckGoing();
+    if (!keys.empty()) platform::SendKeys(keys, how);  // an empty station code types nothing
 }
 }  // namespace
 
-void FillQueryStations(platform::HWND pageWindow) {
-    const account::AccountValues& values = account::Values();
-    PageClick(pageWindow);
-    Send("{Tab}");
-    Send("{Tab}");
-    Type(Module11::GetStationCode(values.FromStation));
+void FillQueryStations(PageDriver& page, const account::AccountValues& values) {
+    page.Click(kPageClickX, kPageClickY);
+    Send(page, "{Tab}");
+    Send(page, "{Tab}");
+    Send(page, Module11::GetStationCode(values.FromStation), platform::KeyText::Literal);
     platform::Sleep(1);
-    Send("{Enter}");
-    Type(Module11::GetStationCode(values.ToStation));
+    Send(page, "{Enter}");
+    Send(page, Module11::GetStationCode(values.ToStation), platform::KeyText::Literal);
     platform::Sleep(1);
-    Send("{Enter}");
+    Send(page, "{Enter}");
 }
 
-void FillQueryFixed(platform::WebBrowser& pageBrowser) {
-    // A yield may unload the window: the keys would then go to whatever has the focus.
-    const auto yield = [&] {
-        platform::DoEvents();
-        if (!pageBrowser.Parent().IsLoaded()) throw WindowGone{};
-    };
+void FillQueryFixed(PageDriver& page, platform::WebBrowser& pageBrowser) {
+    // A yield that unloads the window or stops the fill ends it there.
+    const auto send = [&](const char* keys) { Send(page, keys); };
     pageBrowser.SetFocus();
-    Send("bj");
-    yield();
-    Send("{DOWN}");
-    yield();
-    Send("{DOWN}");
-    yield();
-    Send("{Enter}");
-    yield();
-    Send("wl");
-    yield();
-    Send("{DOWN}");
-    yield();
-    Send("{DOWN}");
-    Send("{Enter}");
+    send("bj");
+    page.Yield();
+    send("{DOWN}");
+    page.Yield();
+    send("{DOWN}");
+    page.Yield();
+    send("{Enter}");
+    page.Yield();
+    send("wl");
+    page.Yield();
+    send("{DOWN}");
+    page.Yield();
+    send("{DOWN}");
+    send("{Enter}");
 }
 
-std::string QueryFill(platform::HWND pageWindow, platform::WebBrowser& pageBrowser) {
-    std::string message;
+FillResult QueryFill(platform::HWND pageWindow, platform::WebBrowser& pageBrowser, const account::AccountValues& values,
+                     const FillStop* stop) {
+    PageDriver page(pageWindow, pageBrowser, stop);
+    if (values.QueryMode == 1) {
+        return RunFill(pageBrowser, [&]() -> FillResult {
+            std::optional<FillResult> aimed = AimedStationFill(page, values.FromStation, values.ToStation);
+            if (!aimed) {
+                try {
+                    FillQueryStations(page, values);
+                } catch (const platform::Error&) {
+                    return {};  // the fixed route fails silently
+                }
+            }
+            platform::TrimWorkingSet();
+            return aimed.value_or(FillResult{});
+        });
+    }
     try {
-        const account::AccountValues& values = account::Values();
-        if (values.QueryMode == 1) {
-            const StationFillResult aimed = AimedStationFill(pageWindow, pageBrowser, values.FromStation, values.ToStation);
-            if (aimed.outcome == StationFillResult::Outcome::Failed) return aimed.error;
-            if (aimed.outcome == StationFillResult::Outcome::Stopped) return {};
-            if (aimed.outcome == StationFillResult::Outcome::NoTarget) FillQueryStations(pageWindow);
-            message = NotFoundMessage(aimed.notFound);
-        } else {
-            FillQueryFixed(pageBrowser);
-        }
+        FillQueryFixed(page, pageBrowser);
         platform::TrimWorkingSet();
     } catch (...) {
-        // The fixed scripts fail silently; keys already sent are still delivered.
+        // The fixed script fails silently; keys already sent are still delivered.
     }
-    return message;
+    return {};
 }
 
 }  // namespace automation

@@ -1,19 +1,21 @@
 // The query fill: the stations or the fixed script typed into the ticketing site's query form.
 #pragma once
-#include <string>
-
+#include "account/account_values.h"
+#include "automation/page_driver.h"
 #include "platform/browser.h"
 #include "platform/win32.h"
 
 namespace automation {
 
-// The fixed station route: the page click, two Tabs, each station code followed by Enter.
-void FillQueryStations(platform::HWND pageWindow);
-void FillQueryFixed(platform::WebBrowser& pageBrowser);
+// The fixed station route: the page click, two Tabs, each station code followed by Enter; it never yields.
+void FillQueryStations(PageDriver& page, const account::AccountValues& values);
+// The fixed script: the page browser focused, then the same keys whatever the account holds.
+void FillQueryFixed(PageDriver& page, platform::WebBrowser& pageBrowser);
 // The query fill: when QueryMode is 1 the aimed station fill, or the fixed station route on a page without the
-// station boxes; the fixed script otherwise; then the working-set trim. Returns what to tell the user: the
-// stations the page's list lacks, or why the aimed fill stopped; empty when all went well. An error of the
-// fixed scripts ends it silently, and so does the page browser's window unloading while a script yields.
-std::string QueryFill(platform::HWND pageWindow, platform::WebBrowser& pageBrowser);
+// station boxes; the fixed script otherwise; then the working-set trim. Its message names the stations the
+// page's list lacks, or why the aimed fill stopped. An error of the fixed scripts ends it silently, and so does
+// the page browser's window unloading, or the stop, while a script yields.
+FillResult QueryFill(platform::HWND pageWindow, platform::WebBrowser& pageBrowser, const account::AccountValues& values,
+                     const FillStop* stop = nullptr);
 
 }  // namespace automation

@@ -8,9 +8,8 @@ namespace automation {
 struct LoginPage {
     std::string_view userName;  // the user-name field
     std::string_view password;  // the password field
-    // Where the site's ids are missing: a visible field of this kind, and the nearest visible text-like field
-    // before it for the user name.
-    std::string_view anyPasswordField;
+    // Where the site's ids are missing: the visible fields among these, a password field and the nearest
+    // text-like field before it.
     std::string_view anyField;
     // The page gives the focus to its login box this long after its load; a fill that starts earlier can lose
     // the focus once.
@@ -22,16 +21,21 @@ struct QueryPage {
     std::string_view fromCode;   // the hidden departure code
     std::string_view toText;     // the visible arrival box
     std::string_view toCode;     // the hidden arrival code
-    // The station suggestion list.
-    std::string_view listBox;        // its container, shown while it lists matches
+    // The station suggestion list, in the site's own markup.
+    std::string_view listBox;        // the search list, shown while it lists matches
     std::string_view listHead;       // its head line (按"BJ"检索： / 无法匹配:…)
-    std::string_view listItem;       // one station line, inside listBox
-    std::string_view listHighlight;  // the highlighted line (matched against listItem's elements)
+    std::string_view listLine;       // one station line of the page shown, inside listBox
+    std::string_view listName;       // the station's name inside its line (the pinyin follows it)
+    std::string_view listHighlight;  // the highlighted line: it carries this instead of listLine's class
     int linesPerPage;
     // The head's words around the typed text: the text matched (按"BJ"检索：), or nothing did (无法匹配:SHQ).
     std::string_view headMatchedBefore;
     std::string_view headMatchedAfter;
     std::string_view headNoMatchBefore;
+    // Where the list's markup is not found (the site has renamed it before), the fill goes by the widget's
+    // behaviour: Down writes the highlighted station into the box. The walk ends where the list wraps, or after
+    // this many Downs.
+    int walkLimit;
 };
 
 struct SiteTable {
@@ -42,21 +46,22 @@ struct SiteTable {
 inline constexpr SiteTable kSite = {
     .login = {.userName = "#J-userName",
               .password = "#J-password",
-              .anyPasswordField = "input[type=password]",
               .anyField = "input, textarea",
               .focusMoveMs = 500},
     .query = {.fromText = "#fromStationText",
               .fromCode = "#fromStation",
               .toText = "#toStationText",
               .toCode = "#toStation",
-              .listBox = "#suggest",
-              .listHead = "#suggest .suggest-head",
-              .listItem = ".suggest-name",
-              .listHighlight = ".active .suggest-name",
+              .listBox = "#search_div > #form_cities",
+              .listHead = "#top_cities",
+              .listLine = "#panel_cities > div.cityline, #panel_cities > div.citylineover",
+              .listName = "span.ralign",
+              .listHighlight = ".citylineover",
               .linesPerPage = 6,
               .headMatchedBefore = "按\"",
               .headMatchedAfter = "\"检索：",
-              .headNoMatchBefore = "无法匹配:"},
+              .headNoMatchBefore = "无法匹配:",
+              .walkLimit = 150},
 };
 
 }  // namespace automation

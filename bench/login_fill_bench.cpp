@@ -1,8 +1,9 @@
 // The login fill against the bare keystroke delivery: the time from the press of "填写登陆(&Z)" (Command31_Click on
 // the main window) until both login fields are confirmed (the handler returns once its own read-back found the
-// user name and the password's length in them; the bench then sees the password there too), and the time to type
-// the same user name, a Tab and the same password with SendKeys alone into the page, its user-name field focused
-// beforehand, until the bench reads the password in its field. Runs alternate, each on a freshly loaded copy of
+// user name and the password's length in them; the bench then sees the password there too). The fill types the
+// user name and sets the password: no key of the password is sent. Against it, the time to type the same user
+// name, a Tab and the same password with SendKeys alone into the page, its user-name field focused beforehand,
+// until the bench reads the password in its field. Runs alternate, each on a freshly loaded copy of
 // the test fixture's reconstruction of the site's login page, served on 127.0.0.1 and shown 1911 pixels wide.
 // Usage: login_fill_bench [runs]   (at least 5, default 7)
 // Prints one line:
@@ -10,7 +11,8 @@
 //  raw_keys_ms=K"
 // (medians in milliseconds; handler_ms is how long Command31_Click itself took: its looks, clicks, keys and
 // read-back; fill_ms ends when the bench has also read the password in the field; raw_keys_ms is the delivery
-// alone of every key action the fill sends, its erase keys and Tabs included).
+// alone of every key the fill sends, the user name's erase keys and the user name, until the bench reads the user
+// name in its field).
 #include <QTemporaryDir>
 
 #include <algorithm>
@@ -131,22 +133,20 @@ int main(int argc, char** argv) {
         if (!typed) return Fail("the typed password never landed");
         raw.push_back(Ms(*typed - sent));
 
-        // The fill's own key actions, erase keys and Tabs included, through the delivery alone.
+        // The fill's own keys, the user name's erase keys included, through the delivery alone.
         if (!Load(browser, login)) return Fail("login page did not load");
         browser.SetFocus();
         Eval(browser, "document.getElementById('J-userName').focus()");
         if (!Until([&] { return Eval(browser, "document.activeElement.id") == "J-userName"; }, 5000))
             return Fail("the user-name field does not take the focus");
         const std::string userCount = std::to_string(std::string(kUser).size());
-        const std::string passwordCount = std::to_string(std::string(kPassword).size());
         const auto sentAll = Clock::now();
         platform::SendKeys("{RIGHT " + userCount + "}{BACKSPACE " + userCount + "}");
         platform::SendKeys(kUser, platform::KeyText::Literal);
-        platform::SendKeys("{Tab}{RIGHT " + passwordCount + "}{BACKSPACE " + passwordCount + "}");
-        platform::SendKeys(kPassword, platform::KeyText::Literal);
-        platform::SendKeys("{Tab}");
-        const std::optional<Clock::time_point> typedAll = PasswordLanded(browser);
-        if (!typedAll) return Fail("the typed password never landed");
+        std::optional<Clock::time_point> typedAll;
+        if (Until([&] { return Eval(browser, "document.getElementById('J-userName').value") == kUser; }, 10000))
+            typedAll = Clock::now();
+        if (!typedAll) return Fail("the typed user name never landed");
         rawAll.push_back(Ms(*typedAll - sentAll));
     }
 

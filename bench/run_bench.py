@@ -491,11 +491,11 @@ def main():
                      else "n/a (not built)", "-", ""))
     raw_ms, fill_ms = field(login, "raw_ms"), field(login, "fill_ms")
     if raw_ms is not None and fill_ms is not None:
-        rows.append(("login fill, press to both fields confirmed (ms)", fmt(raw_ms, 1) + " raw", fmt(fill_ms, 1),
-                     "%.2f" % (fill_ms / raw_ms) if raw_ms else "-", "<= 2"))
+        rows.append(("login fill, press to both fields confirmed, password set (ms)", fmt(raw_ms, 1) + " raw",
+                     fmt(fill_ms, 1), "%.2f" % (fill_ms / raw_ms) if raw_ms else "-", "<= 2"))
         raw_keys_ms = field(login, "raw_keys_ms")
         if raw_keys_ms:
-            rows.append(("  against the fill's own keys, erase keys included (ms)", fmt(raw_keys_ms, 1) + " raw",
+            rows.append(("  against the fill's own keys, the user name's (ms)", fmt(raw_keys_ms, 1) + " raw",
                          fmt(fill_ms, 1), "%.2f" % (fill_ms / raw_keys_ms), "-"))
     else:
         rows.append(("login fill (ms)", "-", "n/a (login_fill_bench failed)", "-", "<= 2"))
@@ -503,6 +503,11 @@ def main():
     if station_ms is not None:
         rows.append(("station fill, press to both confirmed, %s stations (ms)" % fmt(field(stations, "stations")),
                      "-", "%s (max %s)" % (fmt(station_ms, 1), fmt(station_max, 1)), "-", "< 1000"))
+        renamed_ms, renamed_max = field(stations, "renamed_ms"), field(stations, "renamed_max")
+        if renamed_ms is not None:
+            rows.append(("  on the renamed list, walked by behaviour, against the known markup (ms)",
+                         fmt(station_ms, 1) + " markup", "%s (max %s)" % (fmt(renamed_ms, 1), fmt(renamed_max, 1)),
+                         "%.2f" % (renamed_ms / station_ms) if station_ms else "-", "< 1000"))
     else:
         rows.append(("station fill (ms)", "-", "n/a (station_fill_bench failed)", "-", "< 1000"))
     ns = field(station, "ns_per_name")

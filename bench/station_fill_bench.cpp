@@ -2,10 +2,14 @@
 // the time from the press of "填写查询(&C)" (Command32_Click on the main window, QueryMode 1) until both hidden
 // station boxes hold the saved stations' codes, for pairs that take the fill's different ways: Downs on the
 // first page and a code that matches nothing (北京 → 上海虹桥), a later page and the name alone (松原 → 株洲西。),
-// every initial and the name alone (乌拉特前旗 → 龙家营（秦皇岛）). Each run loads the page afresh.
+// every initial and the name alone (乌拉特前旗 → 龙家营（秦皇岛）); each on the list as the site marks it up, and on the
+// same list with its ids and classes renamed, where the fill walks it by the widget's behaviour alone, a Down and a
+// look at the box per line. Each run loads the page afresh.
 // Usage: station_fill_bench [runs]   (at least 5, default 7)
-// Prints one line: "station_fill runs=N stations=S pairs=3 median_ms=X max_ms=Y <pair>_ms=... handler_ms=H"
-// (medians in milliseconds over every pair's runs; handler_ms is how long Command32_Click itself took).
+// Prints one line: "station_fill runs=N stations=S pairs=3 median_ms=X max_ms=Y <pair>_ms=... handler_ms=H
+//  renamed_ms=R renamed_max=M <pair>_renamed_ms=..."
+// (medians in milliseconds over every pair's runs; handler_ms is how long Command32_Click itself took on the
+// site's markup; the renamed_ figures are the same press-to-confirmed times on the renamed list).
 #include <QTemporaryDir>
 
 #include <algorithm>
@@ -88,37 +92,48 @@ int main(int argc, char** argv) {
 
     const Pair pairs[] = {{"first_page", "北京", "上海虹桥"}, {"later_page", "松原", "株洲西。"},
                           {"initials", "乌拉特前旗", "龙家营（秦皇岛）"}};
-    std::vector<double> all, handler;
-    std::vector<std::vector<double>> perPair(std::size(pairs));
+    struct Measured {
+        std::vector<double> all, handler;
+        std::vector<std::vector<double>> perPair = std::vector<std::vector<double>>(3);
+    };
+    Measured known, renamed;
     int stations = 0;
     for (int run = 0; run < runs; ++run) {
-        for (std::size_t p = 0; p < std::size(pairs); ++p) {
-            if (!Load(browser, query)) return Fail("query page did not load");
-            if (!stations) stations = std::atoi(Eval(browser, "String(station_names.split('@').length - 1)").value_or("0").c_str());
-            const std::string want = CodeOf(browser, pairs[p].from) + "|" + CodeOf(browser, pairs[p].to);
-            account::Values().FromStation = pairs[p].from;
-            account::Values().ToStation = pairs[p].to;
-            window.Command32.SetFocus();
-            const auto pressed = Clock::now();
-            window.Command32_Click();
-            const auto returned = Clock::now();
-            const char* js = "document.getElementById('fromStation').value + '|' + document.getElementById('toStation').value";
-            std::optional<Clock::time_point> confirmed;
-            const auto end = Clock::now() + std::chrono::seconds(10);
-            while (!confirmed && Clock::now() < end)
-                if (Eval(browser, js) == want) confirmed = Clock::now();
-            if (!boxes.empty()) return Fail(boxes.front());
-            if (!confirmed) return Fail(std::string("the stations were not confirmed: ") + pairs[p].from + " → " + pairs[p].to);
-            all.push_back(Ms(*confirmed - pressed));
-            perPair[p].push_back(Ms(*confirmed - pressed));
-            handler.push_back(Ms(returned - pressed));
+        for (Measured* m : {&known, &renamed}) {
+            const std::string url = query + (m == &renamed ? "?renamed" : "");
+            for (std::size_t p = 0; p < std::size(pairs); ++p) {
+                if (!Load(browser, url)) return Fail("query page did not load");
+                if (!stations)
+                    stations = std::atoi(Eval(browser, "String(station_names.split('@').length - 1)").value_or("0").c_str());
+                const std::string want = CodeOf(browser, pairs[p].from) + "|" + CodeOf(browser, pairs[p].to);
+                account::Values().FromStation = pairs[p].from;
+                account::Values().ToStation = pairs[p].to;
+                window.Command32.SetFocus();
+                const auto pressed = Clock::now();
+                window.Command32_Click();
+                const auto returned = Clock::now();
+                const char* js = "document.getElementById('fromStation').value + '|' + document.getElementById('toStation').value";
+                std::optional<Clock::time_point> confirmed;
+                const auto end = Clock::now() + std::chrono::seconds(10);
+                while (!confirmed && Clock::now() < end)
+                    if (Eval(browser, js) == want) confirmed = Clock::now();
+                if (!boxes.empty()) return Fail(boxes.front());
+                if (!confirmed) return Fail(std::string("the stations were not confirmed: ") + pairs[p].from + " → " + pairs[p].to);
+                m->all.push_back(Ms(*confirmed - pressed));
+                m->perPair[p].push_back(Ms(*confirmed - pressed));
+                m->handler.push_back(Ms(returned - pressed));
+            }
         }
     }
 
     std::printf("station_fill runs=%d stations=%d pairs=%zu median_ms=%.1f max_ms=%.1f", runs, stations, std::size(pairs),
-                bench::Median(all), *std::max_element(all.begin(), all.end()));
-    for (std::size_t p = 0; p < std::size(pairs); ++p) std::printf(" %s_ms=%.1f", pairs[p].label, bench::Median(perPair[p]));
-    std::printf(" handler_ms=%.1f\n", bench::Median(handler));
+                bench::Median(known.all), *std::max_element(known.all.begin(), known.all.end()));
+    for (std::size_t p = 0; p < std::size(pairs); ++p) std::printf(" %s_ms=%.1f", pairs[p].label, bench::Median(known.perPair[p]));
+    std::printf(" handler_ms=%.1f renamed_ms=%.1f renamed_max=%.1f", bench::Median(known.handler), bench::Median(renamed.all),
+                *std::max_element(renamed.all.begin(), renamed.all.end()));
+    for (std::size_t p = 0; p < std::size(pairs); ++p)
+        std::printf(" %s_renamed_ms=%.1f", pairs[p].label, bench::Median(renamed.perPair[p]));
+    std::printf("\n");
     std::fflush(stdout);
     window.ExitRequested = true;
     for (platform::Form* form : platform::Forms()) platform::Unload(*form);

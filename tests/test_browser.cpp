@@ -249,6 +249,7 @@ TEST_F(BrowserTest, ScriptOpenedWindowOpensInTheControlHandedBack) {
 
 TEST_F(BrowserTest, DocumentCompleteSeesTheBodyTextExactlyAndTheAddressTheBrowserEndedOn) {
     TestForm& form = Shown();
+    form.browser.SetBodyTextAddress(Site().Http("/flag"));
     Site().SetFlagBody("  1  \r\n");
     ASSERT_TRUE(form.Open(Site().Http("/flag")));
     EXPECT_EQ(form.completed.back().url, Site().Http("/flag"));
@@ -256,17 +257,25 @@ TEST_F(BrowserTest, DocumentCompleteSeesTheBodyTextExactlyAndTheAddressTheBrowse
     EXPECT_EQ(*form.completed.back().body, "  1  \n") << "a text page's line break reaches the handler";
     EXPECT_EQ(form.browser.DocumentBodyText(), form.completed.back().body) << "and stays after it";
 
-    // A redirect: the final address, not the one asked for.
+    // A redirect: the final address, not the one asked for, and no text: only the flag page's text is read.
     ASSERT_TRUE(form.Open(Site().Http("/flag-redirect")));
     EXPECT_EQ(form.completed.back().url, Site().Http("/other.html"));
+    EXPECT_EQ(form.completed.back().body, std::nullopt);
+    EXPECT_EQ(form.browser.DocumentBodyText(), std::nullopt) << "nor is the flag page's kept past another page";
+    form.browser.SetBodyTextAddress(Site().Http("/other.html"));
+    ASSERT_TRUE(form.Open(Site().Http("/other.html")));
     EXPECT_EQ(form.completed.back().body, std::optional<std::string>("other page"));
 
     // A failed load: the attempted address, with whatever the error page says.
     ASSERT_TRUE(form.Open(Site().Http("/missing.html")));
     EXPECT_EQ(form.completed.back().url, Site().Http("/missing.html"));
 
-    // A document without a body.
-    ASSERT_TRUE(form.Open("data:image/svg+xml,<svg xmlns='http://www.w3.org/2000/svg'></svg>"));
+    // A document without a body, at the body-text address as the browser writes it.
+    const std::string svg = "data:image/svg+xml,<svg xmlns='http://www.w3.org/2000/svg'></svg>";
+    ASSERT_TRUE(form.Open(svg));
+    form.browser.SetBodyTextAddress(form.completed.back().url);
+    ASSERT_TRUE(form.Open(Site().Http("/other.html")));
+    ASSERT_TRUE(form.Open(svg));
     EXPECT_EQ(form.completed.back().body, std::nullopt);
 }
 

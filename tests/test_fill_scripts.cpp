@@ -136,7 +136,7 @@ TEST_F(FillScripts, LoginFillSendsTheTextsInOrderOnAPageShapedForTheClickAndTheT
         account::Values().UserName = c.user;
         account::Values().UserPassword = c.password;
         const Lines trace = Record(&Form10::Command31_Click);
-        // The password shows in the recording by its length alone.
+        // The password is set where the Tab put the focus, never typed: the recording shows it by its length alone.
         const Lines expected = {Post(513, 1),
                                 Post(514, 0),
                                 "keys {Tab}",
@@ -144,12 +144,10 @@ TEST_F(FillScripts, LoginFillSendsTheTextsInOrderOnAPageShapedForTheClickAndTheT
                                 std::string("keys {RIGHT ") + c.nameCount + "}",
                                 std::string("keys {BACKSPACE ") + c.nameCount + "}",
                                 std::string("text ") + c.user,
-                                "keys {Tab}",
-                                std::string("keys {RIGHT ") + c.passwordCount + "}",
-                                std::string("keys {BACKSPACE ") + c.passwordCount + "}",
-                                std::string("secret ") + c.passwordCount,
                                 "keys {Tab}"};
         EXPECT_EQ(PostsAndKeys(trace), expected);
+        EXPECT_EQ(std::count(trace.begin(), trace.end(), std::string("look password ") + c.passwordCount), 1)
+            << ::testing::PrintToString(trace);
         EXPECT_FALSE(dialogOpened);
         EXPECT_TRUE(boxes.empty()) << boxes.front().prompt;
     }
@@ -417,9 +415,9 @@ TEST_F(FillScripts, LoginFillPutsTheAccountIntoTheLoginFields) {
         const std::string want = std::string(c.user) + "|" + c.password;
         const std::string js = "document.getElementById('username').value + '|' + document.getElementById('password').value";
         EXPECT_TRUE(probe::WaitUntil([&] { return Eval(js) == want; }, 5000)) << Eval(js);
-        // The last Tab moved the focus off the password field.
-        EXPECT_TRUE(probe::WaitUntil([&] { return Eval("document.activeElement.id") == "next"; }, 3000))
-            << Eval("window.focused.join(',')");
+        // No key follows the password: the focus stays in its field.
+        probe::ProcessEventsFor(100);
+        EXPECT_EQ(Eval("document.activeElement.id"), "password") << Eval("window.focused.join(',')");
     }
     EXPECT_TRUE(boxes.empty());
 }

@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QTest>
+#include <QTimer>
 #include <QWidget>
 
 #include <algorithm>
@@ -15,6 +17,7 @@
 #include "app/form10.h"
 #include "platform/forms.h"
 #include "automation/login_checks.h"
+#include "automation/login_fill.h"
 #include "platform/msgbox.h"
 #include "platform/testing/message_boxes.h"
 #include "platform/testing/widgets.h"
@@ -98,10 +101,15 @@ protected:
         return platform::seams::StopTrace();
     }
 
+    // Not in a trace or a message, and never a key of it: the password is set, not typed.
     void ExpectNoPasswordIn(const Lines& trace) {
-        for (const std::string& line : trace) EXPECT_EQ(line.find("w0rd"), std::string::npos) << line;
+        for (const std::string& line : trace) {
+            EXPECT_EQ(line.find("w0rd"), std::string::npos) << line;
+            EXPECT_NE(line.rfind("secret", 0), 0u) << line;
+        }
         for (const std::string& box : boxes) EXPECT_EQ(box.find("w0rd"), std::string::npos) << box;
     }
+    std::string PasswordType() { return Eval("document.getElementById('J-password').type"); }
 
     Form10* main = nullptr;
     std::vector<std::string> boxes;
@@ -120,9 +128,9 @@ TEST_F(LoginFill, FillsTodaysLoginPageAtBothWidthsWithAndWithoutBanners) {
             EXPECT_TRUE(boxes.empty()) << boxes.front();
             EXPECT_EQ(Fields(), kFilled);
             EXPECT_EQ(Eval("location.pathname"), "/site-login.html");  // the logo link was never clicked
-            EXPECT_EQ(Eval("document.activeElement.id"), "J-login");   // the final Tab left the password field
+            EXPECT_EQ(Eval("document.activeElement.id"), "J-password");  // no key follows the set password
             ExpectNoPasswordIn(trace);
-            EXPECT_NE(std::find(trace.begin(), trace.end(), "secret 10"), trace.end());
+            EXPECT_EQ(std::count(trace.begin(), trace.end(), "look password 10"), 1) << ::testing::PrintToString(trace);
         }
     }
 }
@@ -148,22 +156,121 @@ TEST_F(LoginFill, WithoutTheSiteIdsTheFieldsAreFoundByTheirKind) {
 TEST_F(LoginFill, NothingOfTheAccountReachesAFrameOfAnotherOrigin) {
     const struct {
         const char* frame;
-        const char* user;  // what the user-name field holds afterwards
+        const char* fields;  // what the two fields hold afterwards
+        bool message;
     } cases[] = {
-        {"over", ""},      // the frame lies over the user-name field's centre: nothing is clicked or typed
-        {"steal", kUser},  // the page moves the focus into the frame when the password field is pressed
+        {"over", "|", true},       // the frame lies over the user-name field's centre: nothing is clicked or typed
+        {"steal", "someone8|", true},  // the page moves the focus into the frame when the password field is pressed
+        {"focus", "someone8|", true},  // ... as soon as the password field has the focus
+        {"key", "someone8|pa{ss}w0rd", false},  // ... at the password field's first key, which never comes
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.frame);
         Open(Site().Http(std::string("/site-login.html?frame=") + c.frame));
         const Lines trace = Press();
-        ASSERT_EQ(boxes.size(), 1u);
-        EXPECT_EQ(Fields(), std::string(c.user) + "|");
+        EXPECT_EQ(boxes.size(), c.message ? 1u : 0u) << ::testing::PrintToString(boxes);
+        EXPECT_EQ(Fields(), c.fields);
         probe::ProcessEventsFor(200);
         EXPECT_EQ(Eval("window.frameKeys.join('')"), "");
         ExpectNoPasswordIn(trace);
-        EXPECT_EQ(std::count_if(trace.begin(), trace.end(), [](const std::string& l) { return l.rfind("secret", 0) == 0; }), 0);
     }
+}
+
+TEST_F(LoginFill, APasswordFieldThatTurnsIntoATextFieldNeverShowsThePassword) {
+    const struct {
+        const char* when;
+        const char* fields;
+        const char* type;
+        bool message;
+    } cases[] = {
+        {"key", "someone8|pa{ss}w0rd", "password", false},  // at its first key: no key reaches it
+        {"focus", "someone8|", "text", true},               // as it takes the focus: the fill refuses it
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.when);
+        Open(Site().Http(std::string("/site-login.html?text=") + c.when));
+        const Lines trace = Press();
+        EXPECT_EQ(boxes.size(), c.message ? 1u : 0u) << ::testing::PrintToString(boxes);
+        if (c.message) {
+            EXPECT_NE(boxes[0].find("密码输入框"), std::string::npos) << boxes[0];
+        }
+        EXPECT_EQ(Fields(), c.fields);
+        EXPECT_EQ(PasswordType(), c.type);
+        ExpectNoPasswordIn(trace);
+    }
+}
+
+TEST_F(LoginFill, APlainHttpPageOfTheSiteNeverGetsThePasswordWhenTheEntryPageIsHttps) {
+    Open(Site().Http("/site-login.html"));
+    platform::SetForegroundWindow(main->hWnd());
+    main->Command31.SetFocus();
+    platform::seams::StartTrace();
+    const automation::FillResult result = automation::LoginFill(
+        main->PageWindow, main->WebBrowser1, account::Values(), {{"127.0.0.1"}, Site().Https("/site-login.html")});
+    boxes.push_back(result.message);
+    ExpectNoPasswordIn(platform::seams::StopTrace());
+    EXPECT_EQ(result.message, automation::RefusalMessage(automation::Refusal::NotEncrypted, true));
+    EXPECT_NE(result.message.find("https"), std::string::npos);
+    EXPECT_EQ(Fields(), std::string(kUser) + "|");
+}
+
+// Pressed again 0 to 300 ms into a fill, by the button, by its accelerator or by its handler: one fill's result,
+// no message, and both buttons enabled again afterwards.
+TEST_F(LoginFill, APressDuringAFillStartsNothing) {
+    for (int delayMs : {0, 150, 300}) {
+        for (const char* how : {"button", "accelerator", "handler"}) {
+            SCOPED_TRACE(std::to_string(delayMs) + " " + how);
+            Open(Site().Http("/site-login.html"));
+            bool pressed = false, disabled = false;
+            QTimer::singleShot(delayMs, [&] {
+                pressed = true;
+                disabled = !main->Command31.Enabled() && !main->Command32.Enabled();
+                if (std::string(how) == "button") {
+                    platform::SendNotifyMessageA(main->Command31.hWnd(), platform::WM_LBUTTONDOWN, platform::MK_LBUTTON, 0);
+                    platform::SendNotifyMessageA(main->Command31.hWnd(), platform::WM_LBUTTONUP, 0, 0);
+                } else if (std::string(how) == "accelerator") {
+                    QTest::keyClick(platform::seams::WidgetOf(main->hWnd()), Qt::Key_Z, Qt::AltModifier);
+                } else {
+                    main->Command31_Click();
+                }
+            });
+            const Lines trace = Press();
+            // A press that comes after the first fill ended may start a fill of its own: it runs to its end here.
+            ASSERT_TRUE(probe::WaitUntil([&] { return pressed; }, 3000));
+            probe::ProcessEventsFor(200);
+            if (delayMs == 0) {
+                EXPECT_TRUE(disabled);
+            }
+            if (disabled) {
+                EXPECT_EQ(std::count(trace.begin(), trace.end(), "look password 10"), 1) << ::testing::PrintToString(trace);
+            }
+            EXPECT_TRUE(boxes.empty()) << boxes.front();
+            EXPECT_EQ(Fields(), kFilled);
+            EXPECT_TRUE(main->Command31.Enabled() && main->Command32.Enabled());
+        }
+    }
+}
+
+// The entry page asked for while the fill runs: the fill ends at its next step, and the new page gets no key.
+TEST_F(LoginFill, TheEntryPageButtonDuringAFillEndsIt) {
+    Open(Site().Http("/site-login.html"));
+    bool pressed = false;
+    platform::seams::SetTraceObserver([&](const std::string& line) {
+        if (pressed || line.rfind("text ", 0) != 0) return;  // the user name's keys went out
+        pressed = true;
+        QTimer::singleShot(0, [this] { main->Command2_Click(); });
+    });
+    const Lines trace = Press();
+    platform::seams::SetTraceObserver(nullptr);
+    ASSERT_TRUE(pressed);
+    EXPECT_TRUE(boxes.empty()) << boxes.front();
+    const auto at = std::find_if(trace.begin(), trace.end(), [](const std::string& l) { return l.rfind("navigate ", 0) == 0; });
+    ASSERT_NE(at, trace.end());
+    for (auto line = at; line != trace.end(); ++line) {
+        EXPECT_NE(line->rfind("keys ", 0), 0u) << *line;
+        EXPECT_NE(line->rfind("look password", 0), 0u) << *line;
+    }
+    EXPECT_TRUE(main->Command31.Enabled() && main->Command32.Enabled());
 }
 
 TEST_F(LoginFill, APageWhoseCertificateWasWavedThroughNeverGetsThePassword) {
@@ -267,43 +374,52 @@ TEST(LoginGuard, EachRuleRefusesOnItsOwn) {
         Refusal userName;
     };
     std::vector<Case> cases;
-    cases.push_back({"password field on the site", {FocusOn("input", "password"), page, true, false}, Refusal::None,
+    cases.push_back({"password field on the site", {FocusOn("input", "password"), page, true, false, page}, Refusal::None,
                      Refusal::NotTextField});
-    cases.push_back({"text field", {FocusOn("input", "text"), page, true, false}, Refusal::NotPasswordField, Refusal::None});
-    cases.push_back({"read-only text field", {FocusOn("input", "text", false), page, true, false},
+    cases.push_back({"text field", {FocusOn("input", "text"), page, true, false, page}, Refusal::NotPasswordField, Refusal::None});
+    cases.push_back({"read-only text field", {FocusOn("input", "text", false), page, true, false, page},
                      Refusal::NotPasswordField, Refusal::NotTextField});
-    cases.push_back({"a link", {FocusOn("a", "", false), page, true, false}, Refusal::NotPasswordField, Refusal::NotTextField});
+    cases.push_back({"a link", {FocusOn("a", "", false), page, true, false, page}, Refusal::NotPasswordField, Refusal::NotTextField});
     {
         auto f = FocusOn("iframe", "");
         f.inMainFrame = false;
         f.sameOrigin = false;
         f.frameOrigin = "https://ads.example";
-        cases.push_back({"frame of another origin", {f, page, true, false}, Refusal::OtherOrigin, Refusal::OtherOrigin});
+        cases.push_back({"frame of another origin", {f, page, true, false, page}, Refusal::OtherOrigin, Refusal::OtherOrigin});
     }
     {
         auto f = FocusOn("input", "password");
         f.inMainFrame = false;
-        cases.push_back({"frame of the same origin", {f, page, true, false}, Refusal::None, Refusal::NotTextField});
+        cases.push_back({"frame of the same origin", {f, page, true, false, page}, Refusal::None, Refusal::NotTextField});
         f.sameOrigin = false;
         f.frameOrigin = "https://evil.example";
-        cases.push_back({"password field in another origin's frame", {f, page, true, false}, Refusal::OtherOrigin,
+        cases.push_back({"password field in another origin's frame", {f, page, true, false, page}, Refusal::OtherOrigin,
                          Refusal::OtherOrigin});
     }
     {
         auto f = FocusOn("input", "password");
         f.documentUrl = "https://evil.example/login.html";
         f.frameOrigin = "https://evil.example";
-        cases.push_back({"page off the site", {f, "https://evil.example/login.html", true, false}, Refusal::OtherOrigin,
+        cases.push_back({"page off the site", {f, "https://evil.example/login.html", true, false, page}, Refusal::OtherOrigin,
                          Refusal::OtherOrigin});
     }
-    cases.push_back({"certificate waved through", {FocusOn("input", "password"), page, true, true},
+    {
+        auto f = FocusOn("input", "password");
+        f.frameOrigin = "http://kyfw.12306.cn";
+        f.documentUrl = "http://kyfw.12306.cn/otn/resources/login.html";
+        cases.push_back({"plain http, the entry page over https", {f, f.documentUrl, true, false, page},
+                         Refusal::NotEncrypted, Refusal::NotTextField});
+        cases.push_back({"plain http, the entry page too (a local site)", {f, f.documentUrl, true, false, f.documentUrl},
+                         Refusal::None, Refusal::NotTextField});
+    }
+    cases.push_back({"certificate waved through", {FocusOn("input", "password"), page, true, true, page},
                      Refusal::CertificateAccepted, Refusal::NotTextField});
-    cases.push_back({"another window has the focus", {FocusOn("input", "password"), page, false, false},
+    cases.push_back({"another window has the focus", {FocusOn("input", "password"), page, false, false, page},
                      Refusal::FocusElsewhere, Refusal::FocusElsewhere});
     {
         auto f = FocusOn("input", "password");
         f.documentHasFocus = false;
-        cases.push_back({"the page's document lost the focus", {f, page, true, false}, Refusal::NotPasswordField,
+        cases.push_back({"the page's document lost the focus", {f, page, true, false, page}, Refusal::NotPasswordField,
                          Refusal::NotTextField});
     }
     for (const Case& c : cases) {

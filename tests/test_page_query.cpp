@@ -13,6 +13,7 @@
 #include "platform/forms.h"
 #include "platform/send_keys.h"
 #include "platform/page_query.h"
+#include "platform/testing/trace.h"
 #include "tests/support/browser_probe.h"
 #include "tests/support/fixture_site.h"
 
@@ -128,13 +129,66 @@ TEST_F(PageQuery, TheFocusIsFollowedIntoFramesOfTheSameOriginOnly) {
     EXPECT_EQ(QueryFocus(*browser).keysHandled, inside);  // the other origin's keys are not the page's
 }
 
-TEST_F(PageQuery, ListLinesAndTheHighlightedOne) {
-    Open("/site-login.html");
-    const PageList tabs = QueryList(*browser, ".login-hd", "li", ".active");
-    EXPECT_TRUE(tabs.visible);
-    EXPECT_EQ(tabs.lines, (std::vector<std::string>{"账号登录", "扫码登录"}));
-    EXPECT_EQ(tabs.highlighted, 0);
-    EXPECT_FALSE(QueryList(*browser, "#none", "li", ".active").visible);
+TEST_F(PageQuery, ListLinesAreTheNamesInTheirLinesAndTheHighlightedLine) {
+    Open("/otn/leftTicket/init.html");
+    browser->SetFocus();
+    Eval("document.getElementById('fromStationText').focus(); true");
+    const long before = QueryFocus(*browser).keysHandled;
+    SendKeys("BJ{DOWN}");
+    ASSERT_TRUE(probe::WaitUntil([&] { return QueryFocus(*browser).keysHandled == before + 3; }, 3000));
+    const auto list = [&] {
+        return QueryList(*browser, "#search_div > #form_cities", "#panel_cities > div.cityline, #panel_cities > div.citylineover",
+                         "span.ralign", ".citylineover");
+    };
+    const PageList shown = list();
+    EXPECT_TRUE(shown.visible);
+    EXPECT_EQ(shown.lines, (std::vector<std::string>{"北京北", "北京东", "北京", "北京南", "北京西", "白涧"}));
+    EXPECT_EQ(shown.highlighted, 1);
+    // A line without a name element is read whole; no container, no list.
+    const std::string whole = QueryList(*browser, "#form_cities", "#panel_cities > div", "b.none", ".citylineover").lines.front();
+    EXPECT_EQ(whole.rfind("北京北", 0), 0u) << whole;
+    EXPECT_NE(whole.find("beijingbei"), std::string::npos) << whole;
+    EXPECT_FALSE(QueryList(*browser, "#none", "div", "span", ".citylineover").visible);
 }
 
+// The one write: the focused field is checked and set in one task; each check refuses on its own.
+TEST_F(PageQuery, APasswordIsSetOnlyIntoTheFocusedPasswordFieldOfTheOriginChecked) {
+    const std::string origin = site->Http("");
+    struct Case {
+        const char* why;
+        const char* path;
+        const char* before;  // run in the page after the password field took the focus, before the set
+        std::string origin;
+        const char* id;
+        PasswordSet want;
+        const char* value;  // what the field holds afterwards
+    };
+    const Case cases[] = {
+        {"the field", "/site-login.html", "", origin, "J-password", PasswordSet::Set, "pa{ss}w0rd"},
+        {"its maxlength, as typing", "/site-login.html?maxlength=password", "", origin, "J-password", PasswordSet::Set, "pa{"},
+        {"made a text field after the look", "/site-login.html", "f.type = 'text'", origin, "J-password",
+         PasswordSet::NotPasswordField, ""},
+        {"hidden", "/site-login.html", "f.style.display = 'none'", origin, "J-password", PasswordSet::NotPasswordField, ""},
+        {"taken out of the page", "/site-login.html", "f.remove()", origin, "J-password", PasswordSet::NotPasswordField, ""},
+        {"another field than the one checked", "/site-login.html", "", origin, "other", PasswordSet::NotPasswordField, ""},
+        {"the focus moved into another origin's frame", "/site-login.html?frame=over",
+         "document.querySelector('iframe').focus()", origin, "J-password", PasswordSet::OtherOrigin, ""},
+        {"a page of another origin", "/site-login.html", "", site->Http("", "localhost"), "J-password",
+         PasswordSet::OtherOrigin, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.why);
+        Open(c.path);
+        browser->SetFocus();
+        Eval("var f = document.getElementById('J-password'); window.heard = [];"
+             "f.addEventListener('input', function () { heard.push('input'); });"
+             "f.addEventListener('change', function () { heard.push('change'); }); f.focus(); " +
+             std::string(*c.before ? c.before : "0") + "; true");
+        platform::seams::StartTrace();
+        EXPECT_EQ(SetFocusedPassword(*browser, c.origin, c.id, "pa{ss}w0rd"), c.want);
+        for (const std::string& line : platform::seams::StopTrace()) EXPECT_EQ(line.find("w0rd"), std::string::npos) << line;
+        EXPECT_EQ(Eval("f.value"), c.value);
+        EXPECT_EQ(Eval("heard.join(',')"), c.want == PasswordSet::Set ? "input,change" : "");
+    }
+}
 }  // namespace

@@ -44,7 +44,8 @@ public:
         browser.NavigateComplete2 = [this](WebBrowser&, const std::string& url) { navigated.push_back(url); };
         browser.DocumentComplete = [this](WebBrowser& b, const std::string& url) {
             completed.push_back(url);
-            bodies.push_back(b.DocumentBodyText().value_or("<none>"));
+            // Read by the test itself: the control reads no page's text but the flag page's.
+            bodies.push_back(probe::Eval(b, "document.body ? document.body.innerText : '<none>'"));
         };
         ticker.OnTimer = [this] { ++ticks; };
     }
@@ -269,6 +270,22 @@ TEST_P(LeaveSecureTest, LinkToHttpAsksFirst) {
 INSTANTIATE_TEST_SUITE_P(Answers, LeaveSecureTest,
                          ::testing::Values(LeaveCase{"Yes", "是(&Y)", true}, LeaveCase{"No", "否(&N)", false}),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// A secure page off the site's hosts that leaves for HTTP: no prompt that the program would answer by itself, and
+// the page stays where it was.
+TEST_F(PromptTest, LeavingASecurePageOffTheSiteIsRefusedWithoutAPrompt) {
+    TestForm& form = Shown();
+    OpenSecurePage(form);
+    SetCertificatePromptHosts({"site.example"});  // the page's host is no longer the site's
+    const auto requestsBefore = Site().Requests().size();
+    PostMessageA(PageWindowOf(form), WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(50, 50));  // #tohttp
+    PostMessageA(PageWindowOf(form), WM_LBUTTONUP, 0, MAKELPARAM(50, 50));
+    probe::ProcessEventsFor(1500);
+    EXPECT_EQ(FindWindowA(nullptr, "安全信息"), 0u);
+    EXPECT_EQ(form.browser.LocationURL(), Site().Https("/secure.html"));
+    const auto requests = Site().Requests();
+    EXPECT_EQ(std::count(requests.begin() + static_cast<long>(requestsBefore), requests.end(), "/plain.html"), 0);
+}
 
 // --- the decisions behind the prompts
 

@@ -2,6 +2,7 @@
 // site's suggestion list, and the fill itself through the real program and browser into the fixture's boxes.
 #include <gtest/gtest.h>
 
+#include <QTest>
 #include <QTimer>
 
 #include <algorithm>
@@ -10,6 +11,7 @@
 
 #include "account/account_values.h"
 #include "app/form10.h"
+#include "automation/site_table.h"
 #include "automation/station_choice.h"
 #include "automation/station_fill.h"
 #include "platform/forms.h"
@@ -18,6 +20,7 @@
 #include "platform/testing/message_boxes.h"
 #include "platform/testing/ticks.h"
 #include "platform/testing/trace.h"
+#include "platform/testing/widgets.h"
 #include "platform/window.h"
 #include "tests/support/browser_probe.h"
 #include "tests/support/program_site.h"
@@ -158,8 +161,8 @@ TEST_F(StationFill, ConfirmsExactlyTheSavedStationsLineInBothBoxes) {
         {"松原", "株洲西。", {"SY", "ZZ。", "株洲西。"}, "a later page; a name with a character outside the initial table"},
         // WLQ finds nothing and WLTQQ does; no letters find 龙家营（秦皇岛）.
         {"乌拉特前旗", "龙家营（秦皇岛）", {"WLQ", "WLTQQ", "LJ）", "龙家营（秦皇岛）"}, "only every initial; only the name"},
-        // Both codes are BJ: the arrival's list is read only once its own typing filtered it (through BJJ and a Backspace).
-        {"北京", "宝鸡", {"BJ", "BJJ"}, "the same code in both boxes"},
+        // Both codes are BJ: the arrival's list is read only once the page handled its own keys.
+        {"北京", "宝鸡", {"BJ", "BJ"}, "the same code in both boxes"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.why);
@@ -184,8 +187,130 @@ TEST_F(StationFill, WalksTheListPageByPageToTheSavedName) {
     EXPECT_EQ(Press("松原", "北京"), "松原/" + CodeOf("松原") + " → 北京/BJP");
     const std::vector<std::string> keys = Keys();
     // "SY": five Downs to the first page's last line, one onto the second page, one more to 松原.
-    const std::vector<std::string> walk = {"text SY", "keys {DOWN 5}", "keys {DOWN}", "keys {DOWN 1}", "keys {Enter}"};
+    // End after the text makes the list follow it, whatever the text came as.
+    const std::vector<std::string> walk = {"text SY", "keys {END}", "keys {DOWN 5}", "keys {DOWN}", "keys {DOWN 1}",
+                                           "keys {Enter}"};
     EXPECT_NE(std::search(keys.begin(), keys.end(), walk.begin(), walk.end()), keys.end()) << ::testing::PrintToString(keys);
+}
+
+// On the list as the site marks it up, and on the same list renamed, where the fill goes by the widget's behaviour
+// alone: exactly the saved stations, never a neighbour that shares their code.
+TEST_F(StationFill, ConfirmsTheSavedStationOnTheSitesMarkupAndOnARenamedList) {
+    const struct {
+        const char* from;
+        const char* to;
+    } routes[] = {
+        {"北京", "三亚"},  // after 北京北 and 北京东; after 沈阳, 沈阳北 and 沈阳东
+        {"松原", "北京北"},  // on the list's second page; the first line, reached on the renamed list by its wrap
+        {"宝鸡", "上海虹桥"},  // further down the same code's list; the code finds nothing, every initial does
+        {"乌拉特前旗", "株洲西。"},  // every initial; the name alone, a list of itself (renamed: its name less 。 then)
+    };
+    for (const char* query : {"", "?renamed"}) {
+        for (const auto& r : routes) {
+            SCOPED_TRACE(std::string(query) + " " + r.from + " → " + r.to);
+            OpenQueryPage(query);
+            EXPECT_EQ(Press(r.from, r.to), std::string(r.from) + "/" + CodeOf(r.from) + " → " + r.to + "/" + CodeOf(r.to));
+            EXPECT_TRUE(boxes.empty()) << boxes.front();
+            const std::vector<std::string> keys = Keys();
+            EXPECT_EQ(std::count(keys.begin(), keys.end(), "keys {Enter}"), 2) << ::testing::PrintToString(keys);
+            // The renamed list is walked one Down at a time, the box read after each; the site's markup is read and
+            // stepped over at once.
+            if (!std::string(query).empty()) {
+                EXPECT_EQ(std::count_if(keys.begin(), keys.end(), [](const std::string& k) { return k.rfind("keys {DOWN ", 0) == 0; }), 0)
+                    << ::testing::PrintToString(keys);
+                EXPECT_NE(std::count(keys.begin(), keys.end(), "keys {DOWN}"), 0) << ::testing::PrintToString(keys);
+            }
+        }
+    }
+}
+
+TEST_F(StationFill, OnARenamedListAStationItLacksIsNamedAndAForgottenCodeStopsTheFill) {
+    OpenQueryPage("?renamed");
+    EXPECT_EQ(Press("火星", "上海"), "简拼/全拼/汉字/ → 上海/SHH");
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0], automation::NotFoundMessage({"火星"}));
+    // The walk ended where the list wrapped: far fewer Downs than the count allows.
+    const std::vector<std::string> keys = Keys();
+    EXPECT_LT(std::count(keys.begin(), keys.end(), "keys {DOWN}"), 40) << ::testing::PrintToString(keys);
+
+    // A list that never wraps: each walk ends after the table's count of Downs.
+    boxes.clear();
+    OpenQueryPage("?renamed&endless");
+    EXPECT_EQ(Press("三亚", ""), "简拼/全拼/汉字/ → 简拼/全拼/汉字/");
+    const std::vector<std::string> endless = Keys();
+    // "SY", then the name less its last character: two walks.
+    EXPECT_EQ(std::count(endless.begin(), endless.end(), "keys {DOWN}"), 2 * automation::kSite.query.walkLimit);
+    EXPECT_EQ(std::count(endless.begin(), endless.end(), "keys {Enter}"), 0);
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0], automation::NotFoundMessage({"三亚"}));
+
+    // A widget that confirms the name but leaves the hidden code empty: the fill says so.
+    boxes.clear();
+    OpenQueryPage("?renamed&nocode");
+    Press("北京", "上海");
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_NE(boxes[0].find("出发站“北京”"), std::string::npos) << boxes[0];
+    EXPECT_EQ(Value("fromStation"), "");
+}
+
+// Pressed again 0 to 300 ms into the fill, by the button or by its handler: one fill, no message.
+TEST_F(StationFill, APressDuringAFillStartsNothing) {
+    for (int delayMs : {0, 150, 300}) {
+        for (const char* how : {"button", "accelerator", "handler"}) {
+            SCOPED_TRACE(std::to_string(delayMs) + " " + how);
+            OpenQueryPage("?renamed");
+            bool pressed = false, disabled = false;
+            QTimer::singleShot(delayMs, [&] {
+                pressed = true;
+                disabled = !main->Command31.Enabled() && !main->Command32.Enabled();
+                if (std::string(how) == "button") {
+                    platform::SendNotifyMessageA(main->Command32.hWnd(), platform::WM_LBUTTONDOWN, platform::MK_LBUTTON, 0);
+                    platform::SendNotifyMessageA(main->Command32.hWnd(), platform::WM_LBUTTONUP, 0, 0);
+                } else if (std::string(how) == "accelerator") {
+                    QTest::keyClick(platform::seams::WidgetOf(main->hWnd()), Qt::Key_C, Qt::AltModifier);
+                } else {
+                    main->Command32_Click();
+                }
+            });
+            platform::SetForegroundWindow(main->hWnd());
+            const std::string got = Press("北京", "上海虹桥");
+            ASSERT_TRUE(probe::WaitUntil([&] { return pressed; }, 3000));
+            probe::ProcessEventsFor(200);
+            if (delayMs == 0) {
+                EXPECT_TRUE(disabled);
+            }
+            EXPECT_EQ(got, "北京/BJP → 上海虹桥/AOH");
+            EXPECT_EQ(Boxes(), "北京/BJP → 上海虹桥/AOH");
+            EXPECT_TRUE(boxes.empty()) << boxes.front();
+            if (disabled) {
+                const std::vector<std::string> keys = Keys();
+                EXPECT_EQ(std::count(keys.begin(), keys.end(), "keys {Enter}"), 2) << ::testing::PrintToString(keys);
+            }
+            EXPECT_TRUE(main->Command31.Enabled() && main->Command32.Enabled());
+        }
+    }
+}
+
+// The entry page asked for during the fill: it ends at its next step, and no key goes into the new page.
+TEST_F(StationFill, TheEntryPageButtonDuringAFillEndsIt) {
+    OpenQueryPage("?renamed");
+    bool pressed = false;
+    platform::seams::SetTraceObserver([&](const std::string& line) {
+        if (pressed || line != "keys {DOWN}") return;
+        pressed = true;
+        QTimer::singleShot(0, [this] { main->Command2_Click(); });
+    });
+    Press("北京", "上海虹桥");
+    platform::seams::SetTraceObserver(nullptr);
+    ASSERT_TRUE(pressed);
+    EXPECT_TRUE(boxes.empty()) << boxes.front();
+    const auto at = std::find_if(trace.begin(), trace.end(), [](const std::string& l) { return l.rfind("navigate ", 0) == 0; });
+    ASSERT_NE(at, trace.end());
+    for (auto line = at; line != trace.end(); ++line) {
+        EXPECT_NE(line->rfind("keys ", 0), 0u) << *line;
+        EXPECT_NE(line->rfind("text ", 0), 0u) << *line;
+    }
+    EXPECT_TRUE(main->Command31.Enabled() && main->Command32.Enabled());
 }
 
 TEST_F(StationFill, AStationTheListLacksLeavesItsBoxEmptyAndIsNamed) {
@@ -245,7 +370,7 @@ TEST_F(StationFill, AFillWhoseWindowUnloadsWhileItWaitsStopsThere) {
     platform::seams::StartTrace();
     platform::seams::SetTraceObserver([&](const std::string& line) {
         if (line == "text BJ") armed = true;
-        if (line != "yield" || !armed || exitPosted) return;
+        if ((line.rfind("yield", 0) != 0 && line.rfind("look", 0) != 0) || !armed || exitPosted) return;
         exitPosted = true;
         QTimer::singleShot(0, [] { platform::seams::Choose(Form10::MainWindow()->mnuExit); });
     });
@@ -258,7 +383,8 @@ TEST_F(StationFill, AFillWhoseWindowUnloadsWhileItWaitsStopsThere) {
     ASSERT_TRUE(exitPosted);
     const std::vector<std::string> keys = Keys();
     ASSERT_FALSE(keys.empty());
-    EXPECT_EQ(keys.back(), "text BJ") << ::testing::PrintToString(keys);
+    EXPECT_EQ(keys.back(), "keys {END}") << ::testing::PrintToString(keys);
+    EXPECT_EQ(keys[keys.size() - 2], "text BJ") << ::testing::PrintToString(keys);
     EXPECT_TRUE(platform::Forms().empty());
     EXPECT_TRUE(boxes.empty()) << boxes.front();
     probe::ProcessEventsFor(100);  // the window's memory goes now

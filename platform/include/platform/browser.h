@@ -20,9 +20,11 @@ public:
     std::string LocationURL() const;
     bool RegisterAsBrowser() const;
     void SetRegisterAsBrowser(bool value);
-    // The body text (document.body.innerText) of the document whose DocumentComplete is being raised,
-    // or of the last completed one; nullopt when the document had no readable body or the server answered
-    // with an HTTP error status (400 and above).
+    // The one address whose document's body text the control reads: no other page's text is read or kept.
+    void SetBodyTextAddress(const std::string& url);
+    // The body text (document.body.innerText) of the document whose DocumentComplete is being raised, or of the
+    // last completed one, when that document's address is exactly the body-text address; nullopt otherwise, and
+    // when the document had no readable body or the server answered with an HTTP error status (400 and above).
     std::optional<std::string> DocumentBodyText() const;
     // Lets go of the page and all that shows it: its renderer process ends and its surfaces go. The control
     // stays in place, empty; a later Navigate starts a new page.
@@ -56,8 +58,9 @@ private:
     std::unique_ptr<Impl> d_;
 };
 
-// Hosts whose certificate errors the user may accept through the "安全警报" prompt (a host matches itself
-// and its subdomains). A certificate error anywhere else is refused without a prompt.
+// Hosts whose pages may raise the security prompts (a host matches itself and its subdomains): their certificate
+// errors are put to the "安全警报" prompt, and their secure pages' moves to an unencrypted address to the
+// "安全信息" prompt. Anywhere else both are refused without a prompt, since the program answers these prompts.
 void SetCertificatePromptHosts(const std::vector<std::string>& hosts);
 // Keeps cookies and cache on disk under the user's XDG data and cache directories. Without this call
 // browsers use a throw-away profile (tests).

@@ -1,6 +1,7 @@
-// A read-only look at the document a browser control shows: where its elements lie, where the keyboard focus
-// is, what a field or a list holds. The page's scripts cannot see or change the look (it runs in a script world
-// of its own), and nothing here writes to the page: input still goes in as posted clicks and keystrokes.
+// A look at the document a browser control shows: where its elements lie, where the keyboard focus is, what a
+// field or a list holds. The page's scripts cannot see or change the look (it runs in a script world of its own).
+// It writes one thing only, a password, into a field that the same task of the page has just checked: a secret
+// typed as keys follows whatever the page focuses next. All other input goes in as posted clicks and keystrokes.
 #pragma once
 #include <string>
 #include <string_view>
@@ -58,8 +59,16 @@ struct PageFocus {
 // The lines of a list, such as a suggestion panel.
 struct PageList {
     bool visible = false;             // the list's container is shown
-    std::vector<std::string> lines;   // rendered text of each visible item, in document order
-    int highlighted = -1;             // index in lines of the first item that matches the highlight selector
+    std::vector<std::string> lines;   // each visible line's name (or its whole rendered text), in document order
+    int highlighted = -1;             // index in lines of the first line that matches the highlight selector
+};
+
+// What setting a password found.
+enum class PasswordSet {
+    Set,                  // the field holds the value, and the page heard of it as of typing
+    NotPasswordField,     // the focus is not in a connected, visible, enabled input of type password with that id
+    OtherOrigin,          // the page or the frame that holds the focus is not of the origin checked
+    CertificateAccepted,  // that origin's certificate was waved through in a prompt
 };
 
 // The page did not answer a look within its time limit (a hung or busy renderer, a page being replaced).
@@ -83,8 +92,19 @@ std::vector<PageElement> QueryElements(const WebBrowser& browser, std::string_vi
 // origin the element there; a frame of another origin is itself the element.
 PageElement QueryElementAt(const WebBrowser& browser, int x, int y, int timeoutMs = kPageQueryTimeoutMs);
 PageFocus QueryFocus(const WebBrowser& browser, int timeoutMs = kPageQueryTimeoutMs);
-// The items matching itemSelector inside the first element matching containerSelector.
-PageList QueryList(const WebBrowser& browser, std::string_view containerSelector, std::string_view itemSelector,
-                   std::string_view highlightSelector, int timeoutMs = kPageQueryTimeoutMs);
+// The lines matching lineSelector inside the first element matching containerSelector; a line's text is that of
+// its first element matching nameSelector (the whole line's when none does); highlighted is the first line that
+// itself matches highlightSelector.
+PageList QueryList(const WebBrowser& browser, std::string_view containerSelector, std::string_view lineSelector,
+                   std::string_view nameSelector, std::string_view highlightSelector,
+                   int timeoutMs = kPageQueryTimeoutMs);
+
+// The one write: in one task of the page, checks that the main document and every frame down to the focus have
+// exactly origin ("https://host:port"), that the focused element is an input of type password with the id given
+// (empty: none), connected, visible and enabled; only then sets its value (cut to its maxlength, as typing would)
+// and dispatches input and change. Refused beforehand when origin's certificate was waved through. The value
+// never reaches a trace or an answer.
+PasswordSet SetFocusedPassword(const WebBrowser& browser, const std::string& origin, const std::string& id,
+                               const std::string& value, int timeoutMs = kPageQueryTimeoutMs);
 
 }  // namespace platform

@@ -132,6 +132,7 @@ struct WebBrowser::Impl {
     HWND viewHwnd = 0;
     HWND serverHwnd = 0;
     bool registerAsBrowser = false;
+    std::string bodyTextAddress;  // the one document whose body text is read
     std::optional<std::string> bodyText;
     QString hovered;   // the link the status text shows, empty when none
     QString loading;   // the address whose loading the status text reports
@@ -293,6 +294,13 @@ void WebBrowser::Impl::OnLoadFinished(bool errorAnswer) {
     if (!Raise([&] { if (self.StatusTextChange) self.StatusTextChange("完成"); }) || pageAlive.expired()) return;
     if (!Raise([&] { if (self.NavigateComplete2) self.NavigateComplete2(self, url); }) || pageAlive.expired()) return;
     std::weak_ptr<bool> alive = alive_;
+    if (bodyTextAddress.empty() || url != bodyTextAddress) {
+        bodyText.reset();
+        Raise([&] {
+            if (self.DocumentComplete) self.DocumentComplete(self, url);
+        });
+        return;
+    }
     // The body text is read before the event, so that its handler finds it ready. An answer with an HTTP error
     // status has no body for the program, whatever the server sent with it.
     page->runJavaScript(QString::fromLatin1(kBodyTextScript), QWebEngineScript::ApplicationWorld,
@@ -350,6 +358,8 @@ bool WebBrowser::HasPage() const { return d_->page; }
 bool WebBrowser::RegisterAsBrowser() const { return d_->registerAsBrowser; }
 
 void WebBrowser::SetRegisterAsBrowser(bool value) { d_->registerAsBrowser = value; }
+
+void WebBrowser::SetBodyTextAddress(const std::string& url) { d_->bodyTextAddress = url; }
 
 std::optional<std::string> WebBrowser::DocumentBodyText() const { return d_->bodyText; }
 

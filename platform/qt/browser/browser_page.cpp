@@ -191,6 +191,9 @@ bool BrowserPage::acceptNavigationRequest(const QUrl& url, NavigationType type, 
         WithdrawPrompts();
         return true;
     }
+    // Only the site's own pages may ask, as only its certificate errors do: the program answers the prompt by
+    // itself while the site loads. Any other page leaving a secure page for an unencrypted one is refused.
+    if (!HostInList(NormalHost(this->url().host()).toStdString(), PromptHosts())) return false;
     // The page waits for the answer; a second attempt while it is asked is refused without a second prompt.
     if (leavePrompt_) return false;
     leavePrompt_ = ShowLeaveSecurePrompt(url.toDisplayString(), [this, url](bool yes) {

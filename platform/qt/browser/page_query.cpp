@@ -23,7 +23,7 @@ namespace platform {
 
 namespace {
 
-// Reads only: it never assigns to the document, focuses, clicks or submits.
+// Reads only, but for the password op: it never otherwise assigns to the document, focuses, clicks or submits.
 constexpr const char* kLookScript = R"JS(
 (function (op, args) {
   'use strict';
@@ -115,14 +115,35 @@ constexpr const char* kLookScript = R"JS(
   if (op === 'list') {
     const box = query(args[0], false);
     if (!box) return { visible: false, lines: [], highlighted: -1 };
-    let items = [];
-    try { items = Array.from(box.querySelectorAll(args[1])).filter(visible); } catch (x) { items = []; }
+    let lines = [];
+    try { lines = Array.from(box.querySelectorAll(args[1])).filter(visible); } catch (x) { lines = []; }
     let highlighted = -1;
-    for (let i = 0; i < items.length && highlighted < 0; ++i) {
-      try { if (items[i].matches(args[2]) || items[i].querySelector(args[2])) highlighted = i; } catch (x) {}
+    for (let i = 0; i < lines.length && highlighted < 0; ++i) {
+      try { if (lines[i].matches(args[3])) highlighted = i; } catch (x) {}
     }
-    return { visible: visible(box), lines: items.map(function (e) { return String(e.innerText || ''); }),
-             highlighted: highlighted };
+    function name(line) {
+      let e = null;
+      try { e = line.querySelector(args[2]); } catch (x) {}
+      return String((e || line).innerText || '');
+    }
+    return { visible: visible(box), lines: lines.map(name), highlighted: highlighted };
+  }
+  // The one write, all in this task: the page cannot move the focus or change the field between check and set.
+  if (op === 'password') {
+    const origin = args[0], id = args[1], value = args[2];
+    if (location.origin !== origin) return 'origin';
+    let e = document.activeElement;
+    while (isFrame(e)) {
+      const next = inner(e);
+      if (!next || next.location.origin !== origin) return 'origin';
+      e = next.activeElement;
+    }
+    if (!e || e.tagName !== 'INPUT' || String(e.type).toLowerCase() !== 'password' || !e.isConnected ||
+        !visible(e) || e.disabled || e.readOnly || String(e.id || '') !== id) return 'field';
+    e.value = e.maxLength >= 0 ? value.slice(0, e.maxLength) : value;
+    e.dispatchEvent(new Event('input', { bubbles: true }));
+    e.dispatchEvent(new Event('change', { bubbles: true }));
+    return 'set';
   }
   return null;
 })
@@ -135,7 +156,10 @@ QString Call(const char* op, const QJsonArray& args) {
 
 // Runs the look and waits for its answer; the answer of a look given up on goes nowhere.
 QVariant Ask(const WebBrowser& browser, const char* op, const QJsonArray& args, int timeoutMs) {
-    if (Tracing()) {
+    // The password op's last argument is the secret: a trace has its length only.
+    if (Tracing() && std::string_view(op) == "password") {
+        TraceLine("look password " + std::to_string(args.last().toString().size()));
+    } else if (Tracing()) {
         std::string line = std::string("look ") + op;
         for (const QJsonValue& arg : args) line += ' ' + (arg.isString() ? arg.toString() : QString::number(arg.toDouble())).toStdString();
         TraceLine(line);
@@ -237,15 +261,31 @@ PageFocus QueryFocus(const WebBrowser& browser, int timeoutMs) {
     return focus;
 }
 
-PageList QueryList(const WebBrowser& browser, std::string_view containerSelector, std::string_view itemSelector,
-                   std::string_view highlightSelector, int timeoutMs) {
-    const QVariantMap map =
-        Ask(browser, "list", QJsonArray{Q(containerSelector), Q(itemSelector), Q(highlightSelector)}, timeoutMs).toMap();
+PageList QueryList(const WebBrowser& browser, std::string_view containerSelector, std::string_view lineSelector,
+                   std::string_view nameSelector, std::string_view highlightSelector, int timeoutMs) {
+    const QVariantMap map = Ask(browser, "list",
+                                QJsonArray{Q(containerSelector), Q(lineSelector), Q(nameSelector), Q(highlightSelector)},
+                                timeoutMs)
+                                .toMap();
     PageList list;
     list.visible = map.value(QStringLiteral("visible")).toBool();
     for (const QVariant& line : map.value(QStringLiteral("lines")).toList()) list.lines.push_back(Utf8(line));
     list.highlighted = map.value(QStringLiteral("highlighted"), -1).toInt();
     return list;
+}
+
+PasswordSet SetFocusedPassword(const WebBrowser& browser, const std::string& origin, const std::string& id,
+                               const std::string& value, int timeoutMs) {
+    const QWebEnginePage* page = PageOf(browser);
+    if (!page) throw PageNotAnswering();
+    // Decided in the same turn of the event loop that sends the script: no prompt can be answered in between.
+    const QUrl at(Q(origin) + u'/');
+    if (CertificateAcceptedFor(page->profile(), at) || CertificateAcceptedFor(page->profile(), page->url()))
+        return PasswordSet::CertificateAccepted;
+    const QString answer = Ask(browser, "password", QJsonArray{Q(origin), Q(id), Q(value)}, timeoutMs).toString();
+    if (answer == u"set") return PasswordSet::Set;
+    if (answer == u"field") return PasswordSet::NotPasswordField;
+    return PasswordSet::OtherOrigin;
 }
 
 }  // namespace platform
