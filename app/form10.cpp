@@ -12,6 +12,7 @@
 #include "desktop/mod_restrictsize.h"
 #include "notice/flag_check.h"
 #include "notice/form3.h"
+#include "platform/error.h"
 #include "platform/events.h"
 #include "platform/forms.h"
 #include "platform/msgbox.h"
@@ -196,10 +197,10 @@ void Form10::Command2_Click() {
     // A fill running now would type into the page that replaces this one: it ends at its next step.
     if (runningFill_) runningFill_->requested = true;
     // Each step runs whatever became of the one before.
-    try { WebBrowser1.Navigate(Settings().entryUrl); } catch (...) {}
-    try { Timer1.SetEnabled(true); } catch (...) {}
-    try { Timer2.SetEnabled(true); } catch (...) {}
-    try { platform::TrimWorkingSet(); } catch (...) {}
+    platform::IgnoringErrors([&] { WebBrowser1.Navigate(Settings().entryUrl); });
+    platform::IgnoringErrors([&] { Timer1.SetEnabled(true); });
+    platform::IgnoringErrors([&] { Timer2.SetEnabled(true); });
+    platform::IgnoringErrors([] { platform::TrimWorkingSet(); });
 }
 
 void Form10::Command1_Click() {
@@ -279,7 +280,7 @@ void Form10::WebBrowser2_DocumentComplete(platform::WebBrowser& browser, const s
 }
 
 void Form10::WebBrowser1_StatusTextChange(const std::string& text) {
-    try { SetCaption(text); } catch (...) {}
+    platform::IgnoringErrors([&] { SetCaption(text); });
 }
 
 void Form10::WebBrowser1_NavigateComplete2(platform::WebBrowser& /*browser*/, const std::string& /*url*/) {

@@ -1,6 +1,6 @@
 // The login fill: a look at the page finds the two fields, a posted click into each puts the focus there; the
 // user name's keys follow only once the focus is checked, and the password is set into the checked field in one
-// task of the page, never typed. Where no field is found the old route of a click and Tabs still runs, with the
+// task of the page, never typed. Where no field is found the fixed route of a click and Tabs still runs, with the
 // same checks. The account's values never reach a message or a trace.
 #include <algorithm>
 #include <cstdint>
@@ -208,7 +208,7 @@ private:
         if (refusal != Refusal::None) throw Stop{RefusalMessage(refusal, password)};
     }
 
-    // The click and the Tabs of old, for pages where no field is found: the user name only where the focus
+    // The fixed route of a click and Tabs, for pages where no field is found: the user name only where the focus
     // allows, the password set where the Tab after it put the focus.
     void Fixed(const account::AccountValues& values, std::int16_t nameCount) {
         page_.SetKeysBase(page_.Focus());

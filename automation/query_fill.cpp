@@ -1,5 +1,7 @@
 #include "automation/query_fill.h"
 
+#include <optional>
+
 #include "automation/module11.h"
 #include "automation/page_click.h"
 #include "automation/station_fill.h"
@@ -12,14 +14,14 @@
 namespace automation {
 
 namespace {
-// The fixed scripts' keys go to whatever holds the focus, as they always did, once the fill is still wanted.
+// The fixed scripts' keys go to whatever holds the focus, once the fill is still wanted.
 void Send(PageDriver& page, const std::string& keys, platform::KeyText how = platform::KeyText::Notation) {
     page.CheckGoing();
     if (!keys.empty()) platform::SendKeys(keys, how);  // an empty station code types nothing
 }
 }  // namespace
 
-void FillQueryStations(PageDriver& page, const account::AccountValues& values) {
+void StationCodesAfterTabs(PageDriver& page, const account::AccountValues& values) {
     page.Click(kPageClickX, kPageClickY);
     Send(page, "{Tab}");
     Send(page, "{Tab}");
@@ -29,6 +31,16 @@ void FillQueryStations(PageDriver& page, const account::AccountValues& values) {
     Send(page, Module11::GetStationCode(values.ToStation), platform::KeyText::Literal);
     platform::Sleep(1);
     Send(page, "{Enter}");
+}
+
+FillResult FillQueryStations(PageDriver& page, const account::AccountValues& values) {
+    if (std::optional<FillResult> aimed = AimedStationFill(page, values.FromStation, values.ToStation)) return *aimed;
+    try {
+        StationCodesAfterTabs(page, values);
+    } catch (const platform::Error&) {
+        // The codes after Tabs fail silently, as the fixed script does.
+    }
+    return {};
 }
 
 void FillQueryFixed(PageDriver& page, platform::WebBrowser& pageBrowser) {
@@ -56,16 +68,9 @@ FillResult QueryFill(platform::HWND pageWindow, platform::WebBrowser& pageBrowse
     PageDriver page(pageWindow, pageBrowser, stop);
     if (values.QueryMode == 1) {
         return RunFill(pageBrowser, [&]() -> FillResult {
-            std::optional<FillResult> aimed = AimedStationFill(page, values.FromStation, values.ToStation);
-            if (!aimed) {
-                try {
-                    FillQueryStations(page, values);
-                } catch (const platform::Error&) {
-                    return {};  // the fixed route fails silently
-                }
-            }
+            FillResult result = FillQueryStations(page, values);
             platform::TrimWorkingSet();
-            return aimed.value_or(FillResult{});
+            return result;
         });
     }
     try {

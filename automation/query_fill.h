@@ -7,14 +7,18 @@
 
 namespace automation {
 
-// The fixed station route: the page click, two Tabs, each station code followed by Enter; it never yields.
-void FillQueryStations(PageDriver& page, const account::AccountValues& values);
+// The station codes after Tabs, for a page without the station boxes: the page click, two Tabs, each station
+// code followed by Enter; it never yields.
+void StationCodesAfterTabs(PageDriver& page, const account::AccountValues& values);
+// The station script: the aimed station fill where the page has the station boxes, the station codes after
+// Tabs elsewhere. The aimed fill's errors go to the caller; the Tabs route's end it silently.
+FillResult FillQueryStations(PageDriver& page, const account::AccountValues& values);
 // The fixed script: the page browser focused, then the same keys whatever the account holds.
 void FillQueryFixed(PageDriver& page, platform::WebBrowser& pageBrowser);
-// The query fill: when QueryMode is 1 the aimed station fill, or the fixed station route on a page without the
-// station boxes; the fixed script otherwise; then the working-set trim. Its message names the stations the
-// page's list lacks, or why the aimed fill stopped. An error of the fixed scripts ends it silently, and so does
-// the page browser's window unloading, or the stop, while a script yields.
+// The query fill: the station script when QueryMode is 1, the fixed script otherwise; then the working-set
+// trim. Its message names the stations the page's list lacks, or why the aimed fill stopped. An error of the
+// fixed script ends it silently, and so does the page browser's window unloading, or the stop, while a script
+// yields.
 FillResult QueryFill(platform::HWND pageWindow, platform::WebBrowser& pageBrowser, const account::AccountValues& values,
                      const FillStop* stop = nullptr);
 

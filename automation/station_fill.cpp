@@ -211,7 +211,7 @@ std::string NotFoundMessage(const std::vector<std::string>& names) {
 std::optional<FillResult> AimedStationFill(PageDriver& page, const std::string& from, const std::string& to) {
     const QueryPage& site = kSite.query;
     const platform::PageElement departure = page.Element(site.fromText);
-    if (!departure.found || !departure.visible) return std::nullopt;  // not the query page of today
+    if (!departure.found || !departure.visible) return std::nullopt;  // not the site's query page
     Filler filler(page);
     const Box boxes[] = {{site.fromText, site.fromCode, "出发站"}, {site.toText, site.toCode, "到达站"}};
     const std::string* names[] = {&from, &to};

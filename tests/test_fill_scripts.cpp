@@ -131,7 +131,7 @@ TEST_F(FillScripts, LoginFillSendsTheTextsInOrderOnAPageShapedForTheClickAndTheT
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.user);
-        // The login form in a frame of the page's own origin: the look finds no field, the old route runs.
+        // The login form in a frame of the page's own origin: the look finds no field, the fixed route runs.
         Open(Site().Http("/framed-login.html"));
         account::Values().UserName = c.user;
         account::Values().UserPassword = c.password;

@@ -1,6 +1,6 @@
-// The login fill on today's login page of the site (the fixture's reconstruction), through the real program
+// The login fill on the site's login page (the fixture's reconstruction), through the real program
 // and browser: aimed clicks at both page widths, the half second after load, frames of another origin, an
-// untrusted certificate, a pop-up, the old route on a page shaped for it, and the result's read-back.
+// untrusted certificate, a pop-up, the fixed route on a page shaped for it, and the result's read-back.
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -117,7 +117,7 @@ protected:
 
 const std::string kFilled = std::string(kUser) + "|" + kPassword;
 
-TEST_F(LoginFill, FillsTodaysLoginPageAtBothWidthsWithAndWithoutBanners) {
+TEST_F(LoginFill, FillsTheSiteLoginPageAtBothWidthsWithAndWithoutBanners) {
     for (int width : {1911, 1591}) {
         for (const char* banners : {"1", "0"}) {
             SCOPED_TRACE(std::to_string(width) + " banners=" + banners);
@@ -317,9 +317,9 @@ TEST_F(LoginFill, ReportsFieldsThatDoNotHoldWhatWasTyped) {
     }
 }
 
-// --- Pages shaped as the old route assumes: the look finds no field, the click and the Tabs still work.
+// --- Pages shaped as the fixed route assumes: the look finds no field, the click and the Tabs still work.
 
-TEST_F(LoginFill, TheOldRouteStillFillsAPageShapedForIt) {
+TEST_F(LoginFill, TheFixedRouteStillFillsAPageShapedForIt) {
     Open(Site().Http("/framed-login.html"));
     const Lines trace = Press();
     EXPECT_TRUE(boxes.empty()) << boxes.front();
@@ -329,7 +329,7 @@ TEST_F(LoginFill, TheOldRouteStillFillsAPageShapedForIt) {
     ExpectNoPasswordIn(trace);
 }
 
-TEST_F(LoginFill, TheOldRouteTypesThePasswordOnlyIntoAPasswordField) {
+TEST_F(LoginFill, TheFixedRouteSetsThePasswordOnlyIntoAPasswordField) {
     // A further text field after the user name: the Tab after it lands there, not in the password field.
     Open(Site().Http("/framed-login.html?inner=decoy=1"));
     const Lines trace = Press();

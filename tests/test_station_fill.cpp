@@ -1,4 +1,4 @@
-// The station fill on a page shaped as today's query page: the texts it tries per station, how it reads the
+// The station fill on a page shaped as the site's query page: the texts it tries per station, how it reads the
 // site's suggestion list, and the fill itself through the real program and browser into the fixture's boxes.
 #include <gtest/gtest.h>
 

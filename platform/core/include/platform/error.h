@@ -15,6 +15,16 @@ private:
     long number_;
 };
 
+// Runs one step of a handler whose steps each go on whatever became of the one before: any error the step
+// raises is ignored, on purpose and here alone.
+template <class Step>
+void IgnoringErrors(Step&& step) noexcept {
+    try {
+        step();
+    } catch (...) {
+    }
+}
+
 // Error numbers the layer raises.
 namespace err {
 constexpr long Overflow = 6;
