@@ -15,6 +15,7 @@
 #include "platform/window.h"
 #include "platform/testing/trace.h"
 #include "platform/testing/widgets.h"
+#include "tests/support/desktop_probe.h"
 
 using namespace platform;
 using namespace platform::seams;
@@ -171,19 +172,20 @@ TEST_F(WindowProcs, MinMaxInfoAnswerLimitsTheWindowsSize) {
     form.Show();
     EXPECT_GE(g_minMaxQueries, 1);  // asked before the window was first shown
     QWidget* window = WidgetOf(form.hWnd());
+    ASSERT_TRUE(deskprobe::WaitUntilFramed(*window));
     const QSize frame = window->frameGeometry().size() - window->size();
+
+    // The limits are outer sizes.
+    const QSize asked[] = {{100, 100}, {2000, 2000}, QSize(420, 310) - frame};
+    const QSize outer[] = {{300, 200}, {500, 400}, {420, 310}};
+    for (int i = 0; i < 3; ++i) {
+        window->resize(asked[i]);
+        EXPECT_EQ(deskprobe::SettledFrameGeometry(*window).size(), outer[i]);
+    }
     // The layer's own proposal: the screen's work area, frame included, as the maximized size.
     const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
     EXPECT_EQ(g_seen.ptMaxSize.x, area.width() + frame.width());
     EXPECT_EQ(g_seen.ptMaxSize.y, area.height() + frame.height());
-
-    // The limits are outer sizes.
-    window->resize(100, 100);
-    EXPECT_EQ(window->frameGeometry().size(), QSize(300, 200));
-    window->resize(2000, 2000);
-    EXPECT_EQ(window->frameGeometry().size(), QSize(500, 400));
-    window->resize(QSize(420, 310) - frame);
-    EXPECT_EQ(window->frameGeometry().size(), QSize(420, 310));
 }
 
 TEST_F(WindowProcs, MinimumAboveMaximumIsPassedAsItIsAndTheMinimumWins) {
@@ -193,14 +195,15 @@ TEST_F(WindowProcs, MinimumAboveMaximumIsPassedAsItIsAndTheMinimumWins) {
     g_prevLimits = SetWindowLongA(form.hWnd(), GWL_WNDPROC, &LimitsProc);
     form.Show();
     QWidget* window = WidgetOf(form.hWnd());
+    ASSERT_TRUE(deskprobe::WaitUntilFramed(*window));
     const QSize frame = window->frameGeometry().size() - window->size();
     // Neither limit is swapped or clamped to the other.
     EXPECT_EQ(window->minimumSize() + frame, QSize(450, 350));
     EXPECT_EQ(window->maximumSize() + frame, QSize(200, 150));
     window->resize(100, 100);
-    EXPECT_EQ(window->frameGeometry().size(), QSize(450, 350));
+    EXPECT_EQ(deskprobe::SettledFrameGeometry(*window).size(), QSize(450, 350));
     window->resize(1000, 1000);
-    EXPECT_EQ(window->frameGeometry().size(), QSize(450, 350));
+    EXPECT_EQ(deskprobe::SettledFrameGeometry(*window).size(), QSize(450, 350));
 }
 
 // --- the window search
