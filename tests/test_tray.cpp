@@ -455,7 +455,8 @@ TEST(TraySession, EndOfTheSessionEndsTheProgramAtOnceAndLeavesTheAccountFileAsIt
     ASSERT_EQ(::stat(account.toLocal8Bit().constData(), &after), 0);
     EXPECT_EQ(after.st_mtime, old.modtime);
     EXPECT_FALSE(QFile::exists(scratch.filePath("boxes.txt"))) << "nothing was shown on the way out";
-    EXPECT_FALSE(QFile::exists(scratch.filePath("runtime/zantoro.lock"))) << "the instance lock was given back";
+    EXPECT_FALSE(QFile::exists(scratch.filePath("data/zantoro/zantoro/browser/zantoro.lock")))
+        << "the instance lock was given back";
 }
 
 }  // namespace
