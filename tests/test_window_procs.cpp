@@ -6,6 +6,7 @@
 #include <QScreen>
 #include <QWidget>
 
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -173,6 +174,7 @@ TEST_F(WindowProcs, MinMaxInfoAnswerLimitsTheWindowsSize) {
     EXPECT_GE(g_minMaxQueries, 1);  // asked before the window was first shown
     QWidget* window = WidgetOf(form.hWnd());
     ASSERT_TRUE(deskprobe::WaitUntilFramed(*window));
+    deskprobe::SettledFrameGeometry(*window);
     const QSize frame = window->frameGeometry().size() - window->size();
 
     // The limits are outer sizes.
@@ -196,14 +198,21 @@ TEST_F(WindowProcs, MinimumAboveMaximumIsPassedAsItIsAndTheMinimumWins) {
     form.Show();
     QWidget* window = WidgetOf(form.hWnd());
     ASSERT_TRUE(deskprobe::WaitUntilFramed(*window));
+    deskprobe::SettledFrameGeometry(*window);
     const QSize frame = window->frameGeometry().size() - window->size();
+    // A window manager frames a window that cannot be resized without the resize handle of the frame it
+    // announced beforehand (openbox: 4 pixels at the bottom), so the outer size is the minimum within that.
+    const int handle = deskprobe::UnderWindowManager() ? 4 : 0;
+    auto near = [&](QSize got, QSize expected) {
+        return got.width() == expected.width() && std::abs(got.height() - expected.height()) <= handle;
+    };
     // Neither limit is swapped or clamped to the other.
-    EXPECT_EQ(window->minimumSize() + frame, QSize(450, 350));
-    EXPECT_EQ(window->maximumSize() + frame, QSize(200, 150));
+    EXPECT_TRUE(near(window->minimumSize() + frame, QSize(450, 350)));
+    EXPECT_TRUE(near(window->maximumSize() + frame, QSize(200, 150)));
     window->resize(100, 100);
-    EXPECT_EQ(deskprobe::SettledFrameGeometry(*window).size(), QSize(450, 350));
+    EXPECT_TRUE(near(deskprobe::SettledFrameGeometry(*window).size(), QSize(450, 350)));
     window->resize(1000, 1000);
-    EXPECT_EQ(deskprobe::SettledFrameGeometry(*window).size(), QSize(450, 350));
+    EXPECT_TRUE(near(deskprobe::SettledFrameGeometry(*window).size(), QSize(450, 350)));
 }
 
 // --- the window search

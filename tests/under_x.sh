@@ -60,7 +60,7 @@ if [ "$tray" = 1 ]; then
   trayer --edge bottom --align right --widthtype request --height 28 --SetDockType true --SetPartialStrut true \
          --transparent false --tint 0x303030 --distance 0 >"$work/trayer.log" 2>&1 &
   tray_pid=$!
-  # The notification area is there once a window owns the tray selection of screen 0.
+  # The notification area is there once the tray host's window is on the screen.
   tray_running() { xdotool search --onlyvisible --class trayer >/dev/null 2>&1; }
   wait_for 200 tray_running || fail "trayer did not start"
   export ZANTORO_TEST_TRAY_HOST=trayer
