@@ -69,7 +69,12 @@ bool OnTheTaskbar(const QWidget& window) {
 // Closes the active window as a person does, by the window manager's close key.
 void CloseActiveWindowWithTheKeyboard() { deskprobe::Xdotool({"key", "--clearmodifiers", "alt+F4"}); }
 
-void Activate(const QWidget& window) { deskprobe::Xdotool({"windowactivate", "--sync", deskprobe::WindowId(window)}); }
+// Makes window the active one, as a click on it would, and waits until the window manager and Qt agree.
+void Activate(const QWidget& window) {
+    deskprobe::Xdotool({"windowactivate", "--sync", deskprobe::WindowId(window)});
+    EXPECT_TRUE(probe::WaitUntil([&] { return ActiveWindow() == deskprobe::WindowId(window) && window.isActiveWindow(); },
+                                 5000));
+}
 
 QSystemTrayIcon* TrayIcon() {
     const auto icons = qApp->findChildren<QSystemTrayIcon*>();
@@ -207,6 +212,7 @@ TEST_F(DesktopTest, WithoutANotificationAreaTheCloseKeyMinimisesAndTheTaskbarBri
 
 TEST_F(DesktopTest, APopUpWindowOpensMaximisedAndActiveAndTheCloseKeyHidesOnlyIt) {
     Form10& main = OpenMain();
+    ASSERT_EQ(main.GetWindowState(), WindowState::Maximized);
     platform::WebBrowser* target = nullptr;
     bool cancel = false;
     main.WebBrowser1_NewWindow2(target, cancel);
@@ -219,11 +225,14 @@ TEST_F(DesktopTest, APopUpWindowOpensMaximisedAndActiveAndTheCloseKeyHidesOnlyIt
     EXPECT_TRUE(FillsTheWorkArea(outer));
     EXPECT_TRUE(probe::WaitUntil([&] { return ActiveWindow() == deskprobe::WindowId(*window); }, 3000));
     EXPECT_TRUE(OnTheTaskbar(*window));
+    EXPECT_EQ(main.GetWindowState(), WindowState::Maximized) << "beneath the pop-up";
 
+    Activate(*window);
     CloseActiveWindowWithTheKeyboard();
     ASSERT_TRUE(probe::WaitUntil([&] { return !popup.Visible(); }, 5000));
     EXPECT_TRUE(popup.IsLoaded());
     EXPECT_TRUE(main.Visible());
+    deskprobe::SettledFrameGeometry(*WindowOf(main));
     EXPECT_EQ(main.GetWindowState(), WindowState::Maximized);
     EXPECT_EQ(qApp->findChildren<QSystemTrayIcon*>().size(), 1);
 }

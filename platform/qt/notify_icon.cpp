@@ -37,7 +37,7 @@ QIcon ImageOf(HICON handle) {
 
 class TrayIcons : public QObject {
 public:
-    TrayIcons() {
+    TrayIcons() : QObject(QCoreApplication::instance()) {
         poll_.setInterval(kAvailabilityPollMs);
         connect(&poll_, &QTimer::timeout, this, &TrayIcons::CheckAvailability);
     }
