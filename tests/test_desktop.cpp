@@ -1,7 +1,7 @@
 // What the window manager and the notification area decide, on a real X server with openbox and a tray host
-// (tests/under_x.sh starts them): the real close box, real clicks on the real tray icon, the maximised start,
-// pop-up windows and the modal settings dialog, seen through what the window manager reports. Offscreen
-// there is no window manager, and these tests skip.
+// (tests/under_x.sh starts them): the window manager's close key, real clicks on the real tray icon, the
+// maximised start, pop-up windows and the modal settings dialog, seen through what the window manager reports.
+// Offscreen there is no window manager, and these tests skip.
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -87,6 +87,7 @@ QPoint TrayIconPoint(const QWidget& anyWindow) {
     QSystemTrayIcon* icon = nullptr;
     QRect last;
     QElapsedTimer still;
+    still.start();
     const bool docked = probe::WaitUntil(
         [&] {
             icon = TrayIcon();
@@ -180,7 +181,8 @@ TEST_F(DesktopTest, TheCloseKeyHidesTheMainWindowAndTheTrayIconBringsItBackAsItW
 
 TEST_F(DesktopTest, ADoubleClickOnTheIconShowsTheHiddenWindowMaximizedAndNothingElse) {
     if (!deskprobe::HasTrayHost()) GTEST_SKIP() << "needs a notification area";
-    // Hidden since its load, as after the start-up: both clicks are handled before the window is mapped.
+    // Hidden since its load, as after the start-up: the window is mapped while the clicks come. (The two releases
+    // handled back to back before the map, where the state used to get lost, are test_tray's.)
     Form10& main = platform::Load<Form10>();
     main.Timer4.SetEnabled(false);
     QWidget* window = WindowOf(main);

@@ -207,7 +207,8 @@ TEST_F(TrayTest, LeftReleaseShowsTheMainWindowWithTheFocusAndAMinimizedOneInTheN
 TEST_F(TrayTest, ADoubleClickIsTwoLeftReleasesAndOnlyShowsTheWindow) {
     Form10& main = LoadMain();
     PopupWatch popups;
-    // XEmbed reports the first click of a double click, then the double click.
+    // XEmbed reports the first click of a double click, then the double click. Both releases are handled back
+    // to back, before a window manager has mapped the window hidden since its load: it must still come maximized.
     EXPECT_EQ(Activate(main, {QSystemTrayIcon::Trigger, QSystemTrayIcon::DoubleClick}),
               (std::vector<std::string>{"2025 0 514", "2025 0 514"}));
     Settle(main);
