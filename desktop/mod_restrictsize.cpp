@@ -1,5 +1,6 @@
 #include "desktop/mod_restrictsize.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 
@@ -35,6 +36,15 @@ SizeLimits ComputeSizeLimits(double windowWidth, double windowHeight, double scr
     return limits;
 }
 
+SizeLimits ClampToWorkArea(const SizeLimits& limits, std::int32_t workAreaWidth, std::int32_t workAreaHeight) {
+    SizeLimits clamped = limits;
+    if (workAreaWidth > 0) clamped.MinTrackWidth = std::min(clamped.MinTrackWidth, workAreaWidth);
+    if (workAreaHeight > 0) clamped.MinTrackHeight = std::min(clamped.MinTrackHeight, workAreaHeight);
+    clamped.MaxTrackWidth = std::max(clamped.MaxTrackWidth, clamped.MinTrackWidth);
+    clamped.MaxTrackHeight = std::max(clamped.MaxTrackHeight, clamped.MinTrackHeight);
+    return clamped;
+}
+
 void ApplySizeLimits(platform::MINMAXINFO& record, const SizeLimits& limits) {
     record.ptMinTrackSize = {limits.MinTrackWidth, limits.MinTrackHeight};
     record.ptMaxTrackSize = {limits.MaxTrackWidth, limits.MaxTrackHeight};
@@ -58,7 +68,11 @@ platform::LRESULT SizeLimitWndProc(platform::HWND hwnd, platform::UINT msg, plat
         if (platform::MINMAXINFO* system = platform::MinMaxInfoFromParam(lParam)) {
             platform::MINMAXINFO local;
             std::memcpy(&local, system, sizeof local);
-            ApplySizeLimits(local, g_limits);
+            // A design size larger than the work area (a small or scaled screen) would push the window's edge
+            // off the screen, and a minimum above the maximum would leave no size at all.
+            platform::RECT area{};
+            platform::SystemParametersInfoA(platform::SPI_GETWORKAREA, 0, &area, 0);
+            ApplySizeLimits(local, ClampToWorkArea(g_limits, area.right - area.left, area.bottom - area.top));
             std::memcpy(system, &local, sizeof local);
         }
         return 0;

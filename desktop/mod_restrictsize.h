@@ -18,10 +18,14 @@ struct SizeLimits {
 // remainder dropped.
 SizeLimits ComputeSizeLimits(double windowWidth, double windowHeight, double screenWidth, double screenHeight,
                              double twipsPerPixelX, double twipsPerPixelY);
+// Pure: the limits as a window of the given work area (pixels) can follow them: the minimum no larger than the
+// work area, the maximum no smaller than the minimum. Where the work area holds the design size, nothing changes.
+SizeLimits ClampToWorkArea(const SizeLimits& limits, std::int32_t workAreaWidth, std::int32_t workAreaHeight);
 // Pure: sets ptMinTrackSize and ptMaxTrackSize, leaves the other points.
 void ApplySizeLimits(platform::MINMAXINFO& record, const SizeLimits& limits);
 
 // Writes the process-wide limits from the window being loaded and the screen, then installs SizeLimitWndProc.
+// The procedure answers them clamped to the screen's work area at the moment it is asked.
 void RestrictSize(platform::Form& window);
 void HookSizeLimit(platform::HWND hwnd);
 platform::LRESULT SizeLimitWndProc(platform::HWND hwnd, platform::UINT msg, platform::WPARAM wParam,

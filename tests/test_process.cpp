@@ -8,6 +8,8 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
+#include <QSysInfo>
 #include <QProcess>
 #include <QTemporaryDir>
 
@@ -84,7 +86,8 @@ std::string Mode() { return qEnvironmentVariable("ZANTORO_CHILD_MODE").toStdStri
 
 TEST(ProcessChild, DISABLED_Lock) {
     if (!InChild()) GTEST_SKIP();
-    qputenv("XDG_RUNTIME_DIR", qgetenv("ZANTORO_CHILD_LOCK_DIR"));
+    qputenv("XDG_DATA_HOME", qgetenv("ZANTORO_CHILD_LOCK_DIR"));
+    qunsetenv("XDG_RUNTIME_DIR");  // the lock does not depend on it
     const LockResult result = TakeInstanceLock(kLockName);
     Say(result == LockResult::Taken ? "locked" : result == LockResult::HeldByAnother ? "running" : "no lock");
     if (result != LockResult::Taken) EndProgram(0);
@@ -120,7 +123,8 @@ class InstanceLock : public ::testing::Test {
 protected:
     QTemporaryDir dir;
     QString Dir() const { return dir.path(); }
-    QString LockPath() const { return dir.path() + "/" + kLockName + ".lock"; }
+    // Beside the browser profiles of the data directory (<data>/<organisation>/<program>/browser).
+    QString LockPath() const { return dir.path() + "/zantoro/zantoro/browser/" + kLockName + ".lock"; }
 };
 
 TEST_F(InstanceLock, HeldByARunningInstance) {
@@ -153,9 +157,31 @@ TEST_F(InstanceLock, TakenOverFromACrashedInstance) {
     EXPECT_EQ(third.Line(), "running");
 }
 
+TEST_F(InstanceLock, TakenOverWhenItsOwnersNumberNowBelongsToAnotherProgram) {
+    // After a crash and a restart of the machine's programs the number in the lock can name a live process
+    // that is no instance at all: here a sleep, in a lock that names this program.
+    QProcess other;
+    other.start(QStringLiteral("sleep"), {QStringLiteral("30")});
+    ASSERT_TRUE(other.waitForStarted());
+    ASSERT_TRUE(QDir().mkpath(QFileInfo(LockPath()).path()));
+    {
+        QFile lock(LockPath());
+        ASSERT_TRUE(lock.open(QIODevice::WriteOnly));
+        lock.write(QByteArray::number(other.processId()) + '\n' + QFileInfo(QCoreApplication::applicationFilePath()).fileName().toUtf8() +
+                   '\n' + QSysInfo::machineHostName().toUtf8() + '\n');
+    }
+    Child second("Lock", Dir(), "hold");
+    EXPECT_EQ(second.Line(), "locked");
+    Child third("Lock", Dir(), "check");
+    EXPECT_EQ(third.Line(), "running");
+    other.kill();
+    other.waitForFinished();
+}
+
 TEST_F(InstanceLock, ThisProcessKeepsItsOwnLock) {
-    qputenv("XDG_RUNTIME_DIR", Dir().toUtf8());
+    qputenv("XDG_DATA_HOME", Dir().toUtf8());
     EXPECT_EQ(TakeInstanceLock(kLockName), LockResult::Taken);
+    EXPECT_TRUE(QFile::exists(LockPath()));
     EXPECT_EQ(TakeInstanceLock(kLockName), LockResult::Taken);  // asking again is not another instance
     Child other("Lock", Dir(), "check");
     EXPECT_EQ(other.Line(), "running");

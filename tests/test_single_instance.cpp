@@ -3,6 +3,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryDir>
 
@@ -18,6 +19,24 @@ QProcessEnvironment ProgramEnvironment() {
     return env;
 }
 
+// Beside the browser profiles, which two instances must never share: <data>/<organisation>/<program>/browser.
+QString ProfilesDirectory() { return qEnvironmentVariable("XDG_DATA_HOME") + "/zantoro/zantoro/browser"; }
+QString LockPath() { return ProfilesDirectory() + "/zantoro.lock"; }
+
+// Starts the program with env and waits for it to end; false when it ran on.
+bool RunToItsEnd(QProcess& process, const QProcessEnvironment& env) {
+    process.setProcessEnvironment(env);
+    process.start(QStringLiteral(ZANTORO_BINARY_DIR "/zantoro_test_program"), {});
+    const bool ended = process.waitForFinished(20000);
+    if (!ended) process.kill(), process.waitForFinished();
+    return ended;
+}
+
+QString Boxes(const QString& path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
+}
+
 TEST(SingleInstance, SecondStartWarnsAndEndsWhileTheFirstKeepsRunning) {
     const QString program = QStringLiteral(ZANTORO_BINARY_DIR "/zantoro_test_program");
     ASSERT_TRUE(QFile::exists(program));
@@ -28,8 +47,7 @@ TEST(SingleInstance, SecondStartWarnsAndEndsWhileTheFirstKeepsRunning) {
     first.setProcessEnvironment(ProgramEnvironment());
     first.start(program, {});
     ASSERT_TRUE(first.waitForStarted());
-    const QString lock = qEnvironmentVariable("XDG_RUNTIME_DIR") + "/zantoro.lock";
-    ASSERT_TRUE(probe::WaitUntil([&] { return QFile::exists(lock); }, 20000)) << "the first instance takes the lock";
+    ASSERT_TRUE(probe::WaitUntil([&] { return QFile::exists(LockPath()); }, 20000)) << "the first instance takes the lock";
 
     QProcess second;
     QProcessEnvironment env = ProgramEnvironment();
@@ -45,20 +63,67 @@ TEST(SingleInstance, SecondStartWarnsAndEndsWhileTheFirstKeepsRunning) {
     EXPECT_EQ(QString::fromUtf8(file.readAll()), QString::fromUtf8("警告\t48\t已经有一个程序在运行！\n"));
 
     EXPECT_EQ(first.state(), QProcess::Running);
+    // The lock lies beside the profile that the first instance uses.
+    EXPECT_TRUE(probe::WaitUntil([&] { return QFileInfo(ProfilesDirectory() + "/zantoro").isDir(); }, 20000));
     first.terminate();  // the end of a session ends it at once
     EXPECT_TRUE(first.waitForFinished(20000));
 }
 
-// Where the runtime directory cannot hold the lock (here a regular file stands in its place), the lock moves to
-// a private directory of the user's cache, and a second start is still refused. With no place for a lock at all
-// the program says why and ends rather than run unguarded.
+// The runtime directory differs between two starts of one user (a terminal without a session, a desktop that
+// sets its own): they share a browser profile all the same, and the second is refused.
+TEST(SingleInstance, ASecondStartWithAnotherRuntimeDirectoryIsRefusedToo) {
+    QTemporaryDir scratch;
+    for (const char* sub : {"a", "b"}) QDir(scratch.path()).mkpath(sub);
+    const struct {
+        const char* what;
+        QString first, second;  // empty: not set
+    } rows[] = {
+        {"two directories", scratch.filePath("a"), scratch.filePath("b")},
+        {"set, then unset", scratch.filePath("a"), QString()},
+        {"unset, then set", QString(), scratch.filePath("b")},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.what);
+        auto environment = [&](const QString& runtime) {
+            QProcessEnvironment env = ProgramEnvironment();
+            if (runtime.isEmpty()) env.remove("XDG_RUNTIME_DIR");
+            else env.insert("XDG_RUNTIME_DIR", runtime);
+            return env;
+        };
+        QProcess first;
+        first.setProcessEnvironment(environment(row.first));
+        first.start(QStringLiteral(ZANTORO_BINARY_DIR "/zantoro_test_program"), {});
+        ASSERT_TRUE(first.waitForStarted());
+        ASSERT_TRUE(probe::WaitUntil([&] { return QFile::exists(LockPath()); }, 20000));
+
+        const QString boxes = scratch.filePath("boxes.txt");
+        QFile::remove(boxes);
+        QProcessEnvironment secondEnv = environment(row.second);
+        secondEnv.insert("ZANTORO_TEST_MESSAGE_BOXES", boxes);
+        QProcess second;
+        EXPECT_TRUE(RunToItsEnd(second, secondEnv)) << "it must not run";
+        EXPECT_EQ(second.exitCode(), 0);
+        EXPECT_EQ(Boxes(boxes), QString::fromUtf8("警告\t48\t已经有一个程序在运行！\n"));
+
+        EXPECT_EQ(first.state(), QProcess::Running);
+        first.terminate();
+        EXPECT_TRUE(first.waitForFinished(20000));
+        EXPECT_TRUE(probe::WaitUntil([&] { return !QFile::exists(LockPath()); }, 5000)) << "given back at the end";
+    }
+}
+
+// Where the data directory cannot hold the lock (here a regular file stands in the place of the profiles'
+// folder), the lock moves to a private directory of the user's cache, and a second start is still refused. With
+// no place for a lock at all the program says why and ends rather than run unguarded.
 TEST(SingleInstance, LockFallsBackToThePrivateCacheDirectoryOrTheProgramEnds) {
     const QString program = QStringLiteral(ZANTORO_BINARY_DIR "/zantoro_test_program");
     QTemporaryDir scratch;
-    const QString notADirectory = scratch.filePath("runtime-is-a-file");
+    QDir(scratch.path()).mkpath("data/zantoro/zantoro");
+    QFile(scratch.filePath("data/zantoro/zantoro/browser")).open(QIODevice::WriteOnly);
+    const QString notADirectory = scratch.filePath("cache-is-a-file");
     QFile(notADirectory).open(QIODevice::WriteOnly);
     QProcessEnvironment env = ProgramEnvironment();
-    env.insert("XDG_RUNTIME_DIR", notADirectory);
+    env.insert("XDG_DATA_HOME", scratch.filePath("data"));
     env.insert("XDG_CACHE_HOME", scratch.filePath("cache"));
 
     QProcess first;

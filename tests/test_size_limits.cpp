@@ -1,16 +1,14 @@
-// The size limits of the main window: the pure computation, and the real chain of a loaded Form10 in which
-// the size-limit layer answers the layer's WM_GETMINMAXINFO and passes everything else on.
+// The size limits of the main window: the pure computation and its fit to the work area, and the real chain of
+// a loaded Form10 in which the size-limit layer answers the layer's WM_GETMINMAXINFO and passes everything else
+// on. Run offscreen and again under a window manager, there also on a 1920×1080 screen at 150 % and 200 %.
 #include <gtest/gtest.h>
 
-#include <QCoreApplication>
-#include <QProcess>
 #include <QWidget>
 
-#include <unistd.h>
-
-#include <cerrno>
-#include <cstdio>
+#include <algorithm>
+#include <cstdlib>
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "app/form10.h"
@@ -21,11 +19,13 @@
 #include "platform/testing/widgets.h"
 #include "platform/window.h"
 #include "tests/support/browser_probe.h"
+#include "tests/support/desktop_probe.h"
 #include "tests/support/recording_proc.h"
 
 namespace {
 
 using app::Form10;
+using desktop::mod_restrictsize::ClampToWorkArea;
 using desktop::mod_restrictsize::ComputeSizeLimits;
 using desktop::mod_restrictsize::SizeLimits;
 
@@ -46,17 +46,49 @@ Form10& NormalMainWindow() {
     Form10& main = platform::Load<Form10>();
     main.Timer4.SetEnabled(false);
     main.Show();
+    // Asked of a window the window manager has mapped (maximized), as a person would.
+    QWidget& window = *platform::seams::WidgetOf(main.hWnd());
+    deskprobe::WaitUntilFramed(window);
     main.SetWindowState(platform::WindowState::Normal);
-    probe::ProcessEventsFor(100);
+    deskprobe::SettledFrameGeometry(window);
     return main;
 }
 
-QSize OuterSize(const Form10& form) { return platform::seams::WidgetOf(form.hWnd())->frameGeometry().size(); }
+QWidget& WindowOf(const platform::Form& form) { return *platform::seams::WidgetOf(form.hWnd()); }
 
-void ResizeOuter(const Form10& form, QSize outer) {
-    QWidget* window = platform::seams::WidgetOf(form.hWnd());
-    window->resize(outer - (window->frameGeometry().size() - window->size()));
-    probe::ProcessEventsFor(50);
+// The outer size once the window manager (if any) has carried out what was asked.
+QSize OuterSize(const platform::Form& form) { return deskprobe::SettledFrameGeometry(WindowOf(form)).size(); }
+
+void ResizeOuter(const platform::Form& form, QSize outer) {
+    QWidget& window = WindowOf(form);
+    window.resize(outer - (window.frameGeometry().size() - window.size()));
+    OuterSize(form);
+}
+
+// What the window's procedures answer now, as the layer asks them.
+SizeLimits Answered(const platform::Form& form) {
+    platform::MINMAXINFO record{};
+    platform::seams::SendMinMaxInfo(form.hWnd(), record);
+    return {record.ptMinTrackSize.x, record.ptMinTrackSize.y, record.ptMaxTrackSize.x, record.ptMaxTrackSize.y};
+}
+
+QSize WorkArea() {
+    platform::RECT area{};
+    platform::SystemParametersInfoA(platform::SPI_GETWORKAREA, 0, &area, 0);
+    return {area.right - area.left, area.bottom - area.top};
+}
+
+// Within a pixel: at a scale of 1.5 the window manager's whole pixels are not all whole pixels of the program's.
+::testing::AssertionResult Near(QSize got, QSize expected) {
+    if (std::abs(got.width() - expected.width()) <= 1 && std::abs(got.height() - expected.height()) <= 1)
+        return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << got.width() << "x" << got.height() << " where " << expected.width() << "x"
+                                         << expected.height() << " was due";
+}
+
+std::string Text(const SizeLimits& l) {
+    return std::to_string(l.MinTrackWidth) + "x" + std::to_string(l.MinTrackHeight) + " to " +
+           std::to_string(l.MaxTrackWidth) + "x" + std::to_string(l.MaxTrackHeight);
 }
 
 TEST(ComputeSizeLimits, RoundsEachValueHalfToEvenThenDividesDroppingTheRemainder) {
@@ -83,6 +115,28 @@ TEST(ComputeSizeLimits, RoundsEachValueHalfToEvenThenDividesDroppingTheRemainder
     }
 }
 
+TEST(ClampToWorkArea, TheMinimumFitsTheWorkAreaAndTheMaximumNeverFallsBelowIt) {
+    struct Row {
+        SizeLimits limits;
+        int area_w, area_h;
+        SizeLimits expected;
+        const char* why;
+    };
+    const Row rows[] = {
+        {{1274, 771, 1600, 1000}, 1600, 972, {1274, 771, 1600, 1000}, "a screen that holds the design size"},
+        {{1274, 771, 1274, 771}, 1274, 771, {1274, 771, 1274, 771}, "a work area of exactly the design size"},
+        {{1274, 771, 1280, 720}, 1280, 701, {1274, 701, 1280, 720}, "150 % of 1920×1080: too short"},
+        {{1274, 771, 960, 540}, 960, 526, {960, 526, 960, 540}, "200 %: too narrow and too short"},
+        {{1292, 801, 800, 600}, 800, 600, {800, 600, 800, 600}, "a minimum above the maximum is brought down"},
+        {{1292, 801, 800, 600}, 0, 0, {1292, 801, 1292, 801}, "no work area known: the maximum comes up to the minimum"},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.why);
+        const SizeLimits got = ClampToWorkArea(r.limits, r.area_w, r.area_h);
+        EXPECT_EQ(Text(got), Text(r.expected));
+    }
+}
+
 TEST_F(SizeLimitsTest, LoadWritesTheLimitsFromTheWindowsOuterSizeAndTheScreen) {
     Form10& main = platform::Load<Form10>();
     main.Timer4.SetEnabled(false);
@@ -99,30 +153,46 @@ TEST_F(SizeLimitsTest, LoadWritesTheLimitsFromTheWindowsOuterSizeAndTheScreen) {
     EXPECT_EQ(desktop::mod_restrictsize::PrevSizeLimitProc(), &platform::Form::DefaultProc);
 }
 
-TEST_F(SizeLimitsTest, TheWindowCannotBeDraggedBelowItsMinimumNorAboveTheScreen) {
+TEST_F(SizeLimitsTest, TheAnswerFitsTheWorkAreaAndIsTheDesignSizeWhereverThatFits) {
+    Form10& main = platform::Load<Form10>();
+    main.Timer4.SetEnabled(false);
+    const SizeLimits design = desktop::mod_restrictsize::Limits();
+    const SizeLimits answered = Answered(main);
+    const QSize area = WorkArea();
+    SCOPED_TRACE("design " + Text(design) + ", answered " + Text(answered) + ", work area " +
+                 std::to_string(area.width()) + "x" + std::to_string(area.height()));
+    EXPECT_LE(answered.MinTrackWidth, area.width());
+    EXPECT_LE(answered.MinTrackHeight, area.height());
+    EXPECT_GE(answered.MaxTrackWidth, answered.MinTrackWidth);
+    EXPECT_GE(answered.MaxTrackHeight, answered.MinTrackHeight);
+    // Each dimension on its own: the design size where the work area holds it, the work area where not.
+    EXPECT_EQ(answered.MinTrackWidth, std::min(design.MinTrackWidth, area.width()));
+    EXPECT_EQ(answered.MinTrackHeight, std::min(design.MinTrackHeight, area.height()));
+    EXPECT_EQ(answered.MaxTrackWidth, design.MaxTrackWidth);
+    EXPECT_EQ(answered.MaxTrackHeight, design.MaxTrackHeight);
+}
+
+TEST_F(SizeLimitsTest, TheWindowCannotBeDraggedBelowItsMinimumNorAboveItsMaximum) {
     Form10& main = NormalMainWindow();
-    const SizeLimits limits = desktop::mod_restrictsize::Limits();
+    const SizeLimits limits = Answered(main);
     const QSize minimum(limits.MinTrackWidth, limits.MinTrackHeight);
     const QSize maximum(limits.MaxTrackWidth, limits.MaxTrackHeight);
 
-    // Each dimension on its own: where the minimum lies below the maximum both hold; where the design size
-    // is wider or taller than the screen (the 800-pixel test screen is narrower than the window), the minimum
-    // is passed as it is and wins.
     ResizeOuter(main, QSize(50, 50));
-    EXPECT_EQ(OuterSize(main), minimum);
+    EXPECT_TRUE(Near(OuterSize(main), minimum));
     ResizeOuter(main, QSize(5000, 5000));
-    EXPECT_EQ(OuterSize(main), minimum.expandedTo(maximum));
+    EXPECT_TRUE(Near(OuterSize(main), maximum));
     if (minimum.height() < maximum.height()) {
         const int between = (minimum.height() + maximum.height()) / 2;
         ResizeOuter(main, QSize(minimum.width(), between));
-        EXPECT_EQ(OuterSize(main).height(), between);
+        EXPECT_NEAR(OuterSize(main).height(), between, 1);
     }
 
-    // Both limits reach the window as answered, neither clamped to the other.
-    QWidget* window = platform::seams::WidgetOf(main.hWnd());
-    const QSize frame = window->frameGeometry().size() - window->size();
-    EXPECT_EQ(window->minimumSize() + frame, minimum);
-    EXPECT_EQ(window->maximumSize() + frame, maximum);
+    // Both limits reach the window as answered.
+    QWidget& window = WindowOf(main);
+    const QSize frame = window.frameGeometry().size() - window.size();
+    EXPECT_EQ(window.minimumSize() + frame, minimum);
+    EXPECT_EQ(window.maximumSize() + frame, maximum);
 }
 
 // A window of another size stands for a screen that changed between two loads: the offscreen test screen
@@ -152,6 +222,7 @@ TEST_F(SizeLimitsTest, TheNewestLoadsLimitsHoldForEveryWindow) {
     // The main window is asked again at its next show and takes the new minimum.
     main.Hide();
     main.Show();
+    deskprobe::WaitUntilFramed(WindowOf(main));
     ResizeOuter(main, QSize(50, 50));
     EXPECT_EQ(OuterSize(main), QSize(limits.MinTrackWidth, limits.MinTrackHeight));
 }
@@ -185,7 +256,7 @@ TEST_F(SizeLimitsTest, OtherMessagesReachTheEarlierProcedureUnchangedAndTheirRes
     const platform::MINMAXINFO system = record;
     EXPECT_EQ(platform::seams::SendMinMaxInfo(form.hWnd(), record), 0);
     EXPECT_TRUE(g_seen.empty());
-    const SizeLimits& limits = desktop::mod_restrictsize::Limits();
+    const SizeLimits limits = ClampToWorkArea(desktop::mod_restrictsize::Limits(), WorkArea().width(), WorkArea().height());
     EXPECT_EQ(record.ptMinTrackSize.x, limits.MinTrackWidth);
     EXPECT_EQ(record.ptMinTrackSize.y, limits.MinTrackHeight);
     EXPECT_EQ(record.ptMaxTrackSize.x, limits.MaxTrackWidth);
@@ -200,105 +271,39 @@ TEST_F(SizeLimitsTest, OtherMessagesReachTheEarlierProcedureUnchangedAndTheirRes
 
 }  // namespace
 
+namespace {
+
 // --- under a real window manager
 
-bool InChild() { return !qEnvironmentVariableIsEmpty("ZANTORO_CHILD_MODE"); }
-
-// The main window on the X display of the parent's Xvfb and openbox: shrunk by a resize request from outside,
-// as a drag does, it prints its outer height and the design outer height (design client area and the frame).
-TEST(SizeLimitsChild, DISABLED_UnderOpenbox) {
-    if (!InChild()) GTEST_SKIP();
+// A resize asked from outside, as a drag of a border is, stops where the limits say: the window manager holds
+// the window to the hints the layer gave it.
+TEST_F(SizeLimitsTest, UnderAWindowManagerAResizeFromOutsideStopsAtTheLimits) {
+    if (!deskprobe::UnderWindowManager()) GTEST_SKIP() << "needs the window manager of tests/under_x.sh";
     Form10& main = NormalMainWindow();
-    QWidget* window = platform::seams::WidgetOf(main.hWnd());
-    probe::ProcessEventsFor(1000);  // framed by the window manager
-    const QSize frame = window->frameGeometry().size() - window->size();
-    const int designHeight = 11190 / platform::Screen::TwipsPerPixelY() + frame.height();
-    const QString id = QString::number(window->winId());
-    // Taller first, so that the test can see that a request from outside is carried out at all.
-    QProcess::execute("xdotool", {"windowsize", "--sync", id, "1400", "900"});
-    probe::ProcessEventsFor(500);
-    const int grown = window->frameGeometry().height();
-    QProcess::execute("xdotool", {"windowsize", id, "300", "200"});
-    probe::ProcessEventsFor(1000);
-    std::printf("frame %d grown %d outer %d design %d\n", frame.height(), grown, window->frameGeometry().height(),
-                designHeight);
-    std::fflush(stdout);
-    UnloadEverything();
+    QWidget& window = WindowOf(main);
+    ASSERT_TRUE(deskprobe::WaitUntilFramed(window));
+    const SizeLimits limits = Answered(main);
+    const QSize frame = window.frameGeometry().size() - window.size();
+    const qreal ratio = window.devicePixelRatioF();  // xdotool counts the screen's pixels
+    auto resizeFromOutside = [&](QSize outer) {
+        const QSize client = outer - frame;
+        deskprobe::Xdotool({"windowsize", deskprobe::WindowId(window), QString::number(qRound(client.width() * ratio)),
+                            QString::number(qRound(client.height() * ratio))});
+        return OuterSize(main);
+    };
+    const QSize minimum(limits.MinTrackWidth, limits.MinTrackHeight);
+    const QSize maximum(limits.MaxTrackWidth, limits.MaxTrackHeight);
+    // Between the limits first, so that the test sees that a request from outside is carried out at all.
+    if (minimum.height() + 40 < maximum.height()) {
+        const QSize between(minimum.width(), minimum.height() + 20);
+        EXPECT_NEAR(resizeFromOutside(between).height(), between.height(), 1);
+    }
+    const QSize small = resizeFromOutside(QSize(200, 150));
+    EXPECT_NEAR(small.width(), minimum.width(), 1);
+    EXPECT_NEAR(small.height(), minimum.height(), 1);
+    const QSize large = resizeFromOutside(QSize(5000, 5000));
+    EXPECT_NEAR(large.width(), maximum.width(), 1);
+    EXPECT_NEAR(large.height(), maximum.height(), 1);
 }
 
-// Starts a display server on a free display and a window manager on it; both end with this object.
-class XDisplay {
-public:
-    XDisplay() {
-        int fds[2];
-        if (::pipe(fds) != 0) return;
-        server_.setProgram("Xvfb");
-        server_.setArguments({"-displayfd", QString::number(fds[1]), "-screen", "0", "1600x1000x24", "-nolisten", "tcp"});
-        server_.setChildProcessModifier([fd = fds[0]] { ::close(fd); });
-        server_.start();
-        ::close(fds[1]);
-        // The server writes the number and the line's end separately, and exits when the second write finds
-        // the pipe closed: the line is read to its end before the pipe is.
-        QByteArray number;
-        if (server_.waitForStarted()) {
-            char buffer[16];
-            while (!number.contains('\n')) {
-                const ssize_t got = ::read(fds[0], buffer, sizeof buffer);
-                if (got > 0) number.append(buffer, got);
-                else if (got == 0 || errno != EINTR) break;
-            }
-        }
-        ::close(fds[0]);
-        if (!number.contains('\n')) return;
-        display_ = ":" + QString::fromLatin1(number).trimmed();
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert("DISPLAY", display_);
-        wm_.setProcessEnvironment(env);
-        wm_.start("openbox", {});
-        wm_.waitForStarted();
-        probe::ProcessEventsFor(1500);  // lets the window manager take the display
-    }
-    ~XDisplay() {
-        for (QProcess* p : {&wm_, &server_}) {
-            p->terminate();
-            if (!p->waitForFinished(5000)) p->kill(), p->waitForFinished();
-        }
-    }
-    QString Display() const { return display_; }
-    // What the server and the window manager said, for a failure's message.
-    std::string Output() {
-        std::string out;
-        for (QProcess* p : {&server_, &wm_})
-            out += "\n" + p->program().toStdString() + ": " + (p->readAllStandardOutput() + p->readAllStandardError()).right(2000).toStdString();
-        return out;
-    }
-
-private:
-    QProcess server_, wm_;
-    QString display_;
-};
-
-TEST(SizeLimitsUnderAWindowManager, TheWindowIsNeverShorterThanItsDesignOuterSize) {
-    if (InChild()) GTEST_SKIP();
-    XDisplay x;
-    ASSERT_FALSE(x.Display().isEmpty()) << "Xvfb did not start";
-    QProcess child;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert("ZANTORO_CHILD_MODE", "1");
-    env.insert("QT_QPA_PLATFORM", "xcb");
-    env.insert("DISPLAY", x.Display());
-    child.setProcessEnvironment(env);
-    child.start(QCoreApplication::applicationFilePath(),
-                {"--gtest_also_run_disabled_tests", "--gtest_filter=SizeLimitsChild.DISABLED_UnderOpenbox"});
-    ASSERT_TRUE(child.waitForFinished(60000));
-    const QString out = QString::fromUtf8(child.readAllStandardOutput());
-    int frame = -1, grown = -1, outer = -1, design = -1;
-    for (const QString& line : out.split('\n'))
-        if (line.startsWith("frame "))
-            std::sscanf(line.toLatin1().constData(), "frame %d grown %d outer %d design %d", &frame, &grown, &outer, &design);
-    ASSERT_GT(frame, 0) << "the window manager frames the window: " << out.toStdString()
-                        << child.readAllStandardError().right(2000).toStdString() << x.Output();
-    ASSERT_GT(grown, design) << "the resize requests reach the window";
-    EXPECT_GE(outer, design);
-    EXPECT_LT(outer, grown);
-}
+}  // namespace

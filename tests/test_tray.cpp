@@ -39,6 +39,7 @@
 #include "platform/testing/widgets.h"
 #include "platform/testing/ticks.h"
 #include "tests/support/browser_probe.h"
+#include "tests/support/desktop_probe.h"
 #include "tests/support/fixture_site.h"
 #include "tests/support/program_site.h"
 #include "tests/support/recording_proc.h"
@@ -58,6 +59,17 @@ QList<QSystemTrayIcon*> TrayIcons() { return qApp->findChildren<QSystemTrayIcon*
 std::vector<Form10*> Instances() { return programsite::Form10Instances(); }
 
 QWidget* WindowOf(const platform::Form& form) { return platform::seams::WidgetOf(form.hWnd()); }
+
+// A person acts on a window they see: a window manager has mapped and placed it first. Offscreen there is
+// nothing to wait for.
+void Settle(const platform::Form& form) {
+    if (deskprobe::UnderWindowManager()) deskprobe::SettledFrameGeometry(*WindowOf(form));
+}
+void ShowAndSettle(platform::Form& form) {
+    form.Show();
+    if (deskprobe::UnderWindowManager()) deskprobe::WaitUntilFramed(*WindowOf(form));
+    Settle(form);
+}
 
 // Records every pop-up menu that opens and closes it without choosing, so that a modal menu never blocks.
 class PopupWatch {
@@ -163,15 +175,17 @@ TEST_F(TrayTest, LeftReleaseShowsTheMainWindowWithTheFocusAndAMinimizedOneInTheN
         {"hidden since its load (maximized)", [](Form10&) {}, WindowState::Maximized},
         {"hidden after it was shown in the normal state",
          [](Form10& m) {
-             m.Show();
+             ShowAndSettle(m);
              m.SetWindowState(WindowState::Normal);
+             Settle(m);
              m.Hide();
          },
          WindowState::Normal},
         {"minimized",
          [](Form10& m) {
-             m.Show();
+             ShowAndSettle(m);
              m.SetWindowState(WindowState::Minimized);
+             Settle(m);
          },
          WindowState::Normal},
     };
@@ -182,6 +196,7 @@ TEST_F(TrayTest, LeftReleaseShowsTheMainWindowWithTheFocusAndAMinimizedOneInTheN
         probe::ProcessEventsFor(100);
         // The callback is posted to the main window as message 2025, lParam WM_LBUTTONUP.
         EXPECT_EQ(Activate(main, {QSystemTrayIcon::Trigger}), (std::vector<std::string>{"2025 0 514"}));
+        Settle(main);
         EXPECT_TRUE(main.Visible());
         EXPECT_EQ(main.GetWindowState(), row.after);
         EXPECT_TRUE(probe::WaitUntil([&] { return QApplication::activeWindow() == WindowOf(main); }, 2000));
@@ -192,9 +207,11 @@ TEST_F(TrayTest, LeftReleaseShowsTheMainWindowWithTheFocusAndAMinimizedOneInTheN
 TEST_F(TrayTest, ADoubleClickIsTwoLeftReleasesAndOnlyShowsTheWindow) {
     Form10& main = LoadMain();
     PopupWatch popups;
-    // XEmbed reports the first click of a double click, then the double click.
+    // XEmbed reports the first click of a double click, then the double click. Both releases are handled back
+    // to back, before a window manager has mapped the window hidden since its load: it must still come maximized.
     EXPECT_EQ(Activate(main, {QSystemTrayIcon::Trigger, QSystemTrayIcon::DoubleClick}),
               (std::vector<std::string>{"2025 0 514", "2025 0 514"}));
+    Settle(main);
     EXPECT_TRUE(main.Visible());
     EXPECT_EQ(main.GetWindowState(), WindowState::Maximized);
     EXPECT_TRUE(popups.menus.empty());
@@ -271,11 +288,11 @@ TEST_F(TrayTest, ShowItemLeavesTheMainWindowMaximizedAndFocusedFromAnyState) {
     for (const Row& row : rows) {
         SCOPED_TRACE(row.before);
         Form10& main = LoadMain();
-        main.Show();
+        ShowAndSettle(main);
         row.arrange(main);
-        probe::ProcessEventsFor(100);
+        Settle(main);
         platform::seams::Choose(main.mnuShow);
-        probe::ProcessEventsFor(100);
+        Settle(main);
         EXPECT_TRUE(main.Visible());
         EXPECT_EQ(main.GetWindowState(), WindowState::Maximized);
         EXPECT_TRUE(probe::WaitUntil([&] { return QApplication::activeWindow() == WindowOf(main); }, 2000));
@@ -439,7 +456,8 @@ TEST(TraySession, EndOfTheSessionEndsTheProgramAtOnceAndLeavesTheAccountFileAsIt
     ASSERT_EQ(::stat(account.toLocal8Bit().constData(), &after), 0);
     EXPECT_EQ(after.st_mtime, old.modtime);
     EXPECT_FALSE(QFile::exists(scratch.filePath("boxes.txt"))) << "nothing was shown on the way out";
-    EXPECT_FALSE(QFile::exists(scratch.filePath("runtime/zantoro.lock"))) << "the instance lock was given back";
+    EXPECT_FALSE(QFile::exists(scratch.filePath("data/zantoro/zantoro/browser/zantoro.lock")))
+        << "the instance lock was given back";
 }
 
 }  // namespace

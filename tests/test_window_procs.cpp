@@ -6,6 +6,7 @@
 #include <QScreen>
 #include <QWidget>
 
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -15,6 +16,7 @@
 #include "platform/window.h"
 #include "platform/testing/trace.h"
 #include "platform/testing/widgets.h"
+#include "tests/support/desktop_probe.h"
 
 using namespace platform;
 using namespace platform::seams;
@@ -171,19 +173,21 @@ TEST_F(WindowProcs, MinMaxInfoAnswerLimitsTheWindowsSize) {
     form.Show();
     EXPECT_GE(g_minMaxQueries, 1);  // asked before the window was first shown
     QWidget* window = WidgetOf(form.hWnd());
+    ASSERT_TRUE(deskprobe::WaitUntilFramed(*window));
+    deskprobe::SettledFrameGeometry(*window);
     const QSize frame = window->frameGeometry().size() - window->size();
+
+    // The limits are outer sizes.
+    const QSize asked[] = {{100, 100}, {2000, 2000}, QSize(420, 310) - frame};
+    const QSize outer[] = {{300, 200}, {500, 400}, {420, 310}};
+    for (int i = 0; i < 3; ++i) {
+        window->resize(asked[i]);
+        EXPECT_EQ(deskprobe::SettledFrameGeometry(*window).size(), outer[i]);
+    }
     // The layer's own proposal: the screen's work area, frame included, as the maximized size.
     const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
     EXPECT_EQ(g_seen.ptMaxSize.x, area.width() + frame.width());
     EXPECT_EQ(g_seen.ptMaxSize.y, area.height() + frame.height());
-
-    // The limits are outer sizes.
-    window->resize(100, 100);
-    EXPECT_EQ(window->frameGeometry().size(), QSize(300, 200));
-    window->resize(2000, 2000);
-    EXPECT_EQ(window->frameGeometry().size(), QSize(500, 400));
-    window->resize(QSize(420, 310) - frame);
-    EXPECT_EQ(window->frameGeometry().size(), QSize(420, 310));
 }
 
 TEST_F(WindowProcs, MinimumAboveMaximumIsPassedAsItIsAndTheMinimumWins) {
@@ -193,14 +197,22 @@ TEST_F(WindowProcs, MinimumAboveMaximumIsPassedAsItIsAndTheMinimumWins) {
     g_prevLimits = SetWindowLongA(form.hWnd(), GWL_WNDPROC, &LimitsProc);
     form.Show();
     QWidget* window = WidgetOf(form.hWnd());
+    ASSERT_TRUE(deskprobe::WaitUntilFramed(*window));
+    deskprobe::SettledFrameGeometry(*window);
     const QSize frame = window->frameGeometry().size() - window->size();
+    // A window manager frames a window that cannot be resized without the resize handle of the frame it
+    // announced beforehand (openbox: 4 pixels at the bottom), so the outer size is the minimum within that.
+    const int handle = deskprobe::UnderWindowManager() ? 4 : 0;
+    auto near = [&](QSize got, QSize expected) {
+        return got.width() == expected.width() && std::abs(got.height() - expected.height()) <= handle;
+    };
     // Neither limit is swapped or clamped to the other.
-    EXPECT_EQ(window->minimumSize() + frame, QSize(450, 350));
-    EXPECT_EQ(window->maximumSize() + frame, QSize(200, 150));
+    EXPECT_TRUE(near(window->minimumSize() + frame, QSize(450, 350)));
+    EXPECT_TRUE(near(window->maximumSize() + frame, QSize(200, 150)));
     window->resize(100, 100);
-    EXPECT_EQ(window->frameGeometry().size(), QSize(450, 350));
+    EXPECT_TRUE(near(deskprobe::SettledFrameGeometry(*window).size(), QSize(450, 350)));
     window->resize(1000, 1000);
-    EXPECT_EQ(window->frameGeometry().size(), QSize(450, 350));
+    EXPECT_TRUE(near(deskprobe::SettledFrameGeometry(*window).size(), QSize(450, 350)));
 }
 
 // --- the window search

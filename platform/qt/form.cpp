@@ -71,8 +71,13 @@ void CentreOnOwner(Form& form, QWidget& widget) {
         }
     }
     if (around.isNull() && PrimaryScreen()) around = PrimaryScreen()->availableGeometry();
-    const QRect frame = widget.frameGeometry();
-    widget.move(around.center() - QPoint(frame.width() / 2, frame.height() / 2));
+    // The outer size the window will have once framed: the window manager frames it only when it is shown.
+    const QMargins frame = ExpectedFrame(widget);
+    const QSize outer = widget.size().grownBy(frame);
+    QPoint topLeft = around.center() - QPoint(outer.width() / 2, outer.height() / 2);
+    // Not framed yet, the window is placed by its client area, and the frame then goes around it.
+    if (widget.frameGeometry() == widget.geometry()) topLeft += QPoint(frame.left(), frame.top());
+    widget.move(topLeft);
 }
 
 }  // namespace
@@ -106,8 +111,11 @@ void FormWidget::showEvent(QShowEvent* event) {
     connect(windowHandle(), &QWindow::screenChanged, this, [host](QScreen*) { UpdateSizeLimits(*host); });
     if (screenWatched_) return;
     screenWatched_ = true;
-    if (QScreen* screen = PrimaryScreen())
+    if (QScreen* screen = PrimaryScreen()) {
         connect(screen, &QScreen::geometryChanged, this, [host](const QRect&) { UpdateSizeLimits(*host); });
+        // A panel or notification area that comes or goes changes the work area the limits are fitted to.
+        connect(screen, &QScreen::availableGeometryChanged, this, [host](const QRect&) { UpdateSizeLimits(*host); });
+    }
 }
 
 void FormWidget::ReleaseNativeWindow() {
@@ -181,6 +189,7 @@ bool FormWidget::event(QEvent* event) {
             RunOnScreenWorkSoon(host_);
     }
     if (event->type() == QEvent::WindowDeactivate && host_.loaded) FormAccess::LostFocus(host_.form);
+    if (event->type() == QEvent::WindowStateChange && host_.loaded) UpdateSizeLimits(host_);
     return handled;
 }
 
@@ -224,7 +233,13 @@ void UpdateSizeLimits(FormHost& host) {
         const int mh = m.top() + m.bottom();
         // Applied as answered, a minimum above the maximum included: Qt then lets the minimum win.
         const QSize minimum(ClientLimit(info.ptMinTrackSize.x, mw), ClientLimit(info.ptMinTrackSize.y, mh));
-        const QSize maximum(ClientLimit(info.ptMaxTrackSize.x, mw), ClientLimit(info.ptMaxTrackSize.y, mh));
+        // A maximized window is sized by the window manager, to the work area and with the thinner frame it
+        // gives maximized windows; the maximum bounds a drag only, and held against that frame it would keep
+        // the window from being maximized at all.
+        const bool sizedByTheManager = w->windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen);
+        const QSize maximum = sizedByTheManager ? QSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX)
+                                                : QSize(ClientLimit(info.ptMaxTrackSize.x, mw),
+                                                        ClientLimit(info.ptMaxTrackSize.y, mh));
         if (w->minimumSize() != minimum) w->setMinimumSize(minimum);
         if (w->maximumSize() != maximum) w->setMaximumSize(maximum);
     }

@@ -69,6 +69,11 @@ QMargins RequestFromWindowManager(QWidget& window) {
         if (std::chrono::steady_clock::now() >= until) return {};
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }
+    // The window manager counts the screen's pixels; the program counts Qt's, larger by the scale factor.
+    const qreal ratio = window.devicePixelRatioF();
+    if (ratio > 0 && ratio != 1.0)
+        frame = QMargins(qRound(frame.left() / ratio), qRound(frame.top() / ratio), qRound(frame.right() / ratio),
+                         qRound(frame.bottom() / ratio));
     return frame;
 }
 
@@ -79,11 +84,13 @@ QMargins ExpectedFrame(QWidget& window) {
     const QRect inner = window.geometry();
     const QMargins actual(inner.left() - outer.left(), inner.top() - outer.top(), outer.right() - inner.right(),
                           outer.bottom() - inner.bottom());
-    if (!actual.isNull() || !window.isWindow() || window.isVisible()) return actual;
+    if (!actual.isNull() || !window.isWindow()) return actual;
     if (QGuiApplication::platformName() != QLatin1String("xcb")) return actual;
-    // Asked once per window: the answer holds until the window is framed.
+    // Asked once per window: the answer holds until the window is framed, also while it is being mapped (a
+    // frame of 0 then would change the limits under the window manager's feet and undo a maximized state).
     const QVariant asked = window.property(kPredictedFrame);
     if (asked.isValid()) return asked.value<QMargins>();
+    if (window.isVisible()) return actual;
     const QMargins predicted = RequestFromWindowManager(window);
     window.setProperty(kPredictedFrame, QVariant::fromValue(predicted));
     return predicted;

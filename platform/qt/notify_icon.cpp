@@ -105,9 +105,19 @@ private:
     bool available_ = false;
 };
 
+TrayIcons* g_icons = nullptr;
+
 TrayIcons& Icons() {
-    static TrayIcons* icons = new TrayIcons;  // owned by the application object
-    return *icons;
+    if (!g_icons) {
+        g_icons = new TrayIcons;
+        // Icons still shown go before the application deletes its windows: an icon's own window among them
+        // would otherwise be deleted twice.
+        qAddPostRoutine([] {
+            delete g_icons;
+            g_icons = nullptr;
+        });
+    }
+    return *g_icons;
 }
 
 }  // namespace

@@ -6,7 +6,6 @@
 #include "platform/process.h"
 
 #include <malloc.h>
-#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -14,12 +13,12 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLockFile>
-#include <QStandardPaths>
 
 #include <cerrno>
 #include <cstdlib>
 #include <memory>
 
+#include "profile_location.h"
 #include "trace.h"
 
 namespace platform {
@@ -31,14 +30,13 @@ std::unique_ptr<QLockFile>& InstanceLock() {
     return *lock;
 }
 
-// Where the lock may live, in order: the user's runtime directory, else a private directory of the user's
-// cache. Every instance of one user and desktop goes down the same list, so they meet at the same lock.
+// Where the lock may live, in order: beside the browser profiles, which two instances must never share (the
+// same data directory, whatever the runtime directory), else a private directory of the user's cache. Every
+// instance of one user goes down the same list, so they meet at the same lock.
 QStringList LockDirectories() {
-    QString runtime = qEnvironmentVariable("XDG_RUNTIME_DIR");
-    if (runtime.isEmpty()) runtime = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
     QString cache = qEnvironmentVariable("XDG_CACHE_HOME");
     if (cache.isEmpty()) cache = QDir::homePath() + QStringLiteral("/.cache");
-    return {runtime, cache + QStringLiteral("/zantoro")};
+    return {BrowserProfilesDirectory(), cache + QStringLiteral("/zantoro")};
 }
 
 // Creates a missing directory for the user alone; false when there is no directory there to hold a lock.
@@ -49,12 +47,6 @@ bool MakePrivateDirectory(const QString& path) {
     return QFileInfo(path).isDir();
 }
 
-bool OwnerIsDead(const QLockFile& lock) {
-    qint64 pid = 0;
-    QString host, app;
-    if (!lock.getLockInfo(&pid, &host, &app) || pid <= 0) return false;
-    return ::kill(static_cast<pid_t>(pid), 0) != 0 && errno == ESRCH;
-}
 }  // namespace
 
 HANDLE GetCurrentProcess() { return -1; }
@@ -81,12 +73,10 @@ LockResult TakeInstanceLock(const std::string& name, std::string* why) {
             continue;
         }
         auto lock = std::make_unique<QLockFile>(path);
-        // A running owner's lock never goes stale by age; a dead owner's lock is taken over.
+        // A running owner's lock never goes stale by age; QLockFile takes over the lock of an owner that is no
+        // longer running on this machine (its process gone, or another program's under the same number).
         lock->setStaleLockTime(0);
-        bool locked = lock->tryLock(0);
-        if (!locked && lock->error() == QLockFile::LockFailedError && OwnerIsDead(*lock) && lock->removeStaleLockFile())
-            locked = lock->tryLock(0);
-        if (locked) {
+        if (lock->tryLock(0)) {
             held = std::move(lock);
             return LockResult::Taken;
         }

@@ -12,9 +12,10 @@ BOOL SetProcessWorkingSetSize(HANDLE process, std::intptr_t minimum, std::intptr
 // The program's working-set trim: SetProcessWorkingSetSize(GetCurrentProcess(), -1, -1).
 void TrimWorkingSet();
 
-// The single-instance lock named name, in $XDG_RUNTIME_DIR, or where that cannot hold it in a private
-// directory of the user's cache ($XDG_CACHE_HOME/zantoro, made 0700). Taken: this process holds it until it
-// ends (a dead owner's lock is taken over). HeldByAnother: another instance for this user and desktop runs.
+// The single-instance lock named name, beside the browser profiles in the user's data directory, or where that
+// cannot hold it in a private directory of the user's cache ($XDG_CACHE_HOME/zantoro, made 0700). Taken: this
+// process holds it until it ends (a dead owner's lock is taken over). HeldByAnother: another instance for this
+// user runs.
 // Unavailable: no lock could be had anywhere; why, when given, receives the reasons.
 enum class LockResult { Taken, HeldByAnother, Unavailable };
 LockResult TakeInstanceLock(const std::string& name, std::string* why = nullptr);

@@ -23,6 +23,7 @@
 #include "platform/error.h"
 #include "form_host.h"
 #include "handle_table.h"
+#include "profile_location.h"
 #include "trace.h"
 #include "widget_host.h"
 #include "platform/names.h"
@@ -48,8 +49,7 @@ std::shared_ptr<QWebEngineProfile> SharedProfile() {
     } else {
         const QString storage = QString::fromStdString(name);
         profile = new QWebEngineProfile(storage);
-        profile->setPersistentStoragePath(
-            QDir(QStandardPaths::writableLocation(QStandardPaths::AppDataLocation)).filePath("browser/" + storage));
+        profile->setPersistentStoragePath(BrowserProfileDirectory(storage));
         profile->setCachePath(
             QDir(QStandardPaths::writableLocation(QStandardPaths::CacheLocation)).filePath("browser/" + storage));
         // Session cookies too, so that a user stays logged in across restarts as far as the site allows.
