@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "compositor_setup.h"
 #include "form_host.h"
 #include "frame_extents.h"
 #include "icon_registry.h"
@@ -175,6 +176,7 @@ void WhenOnScreen(Form& form, std::function<void()> work) {
 bool FormWidget::event(QEvent* event) {
     const bool handled = QWidget::event(event);
     if (event->type() == QEvent::Paint && !host_.onScreen) {
+        FirstFrameShown();
         if (host_.whenOnScreen.empty())
             host_.onScreen = true;
         else
