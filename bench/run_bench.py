@@ -35,6 +35,7 @@ SETTLE_SECONDS = 5.0
 START_TIMEOUT = 60.0
 POLL_SECONDS = 0.01
 SCREEN_POLL_SECONDS = 0.002
+BASELINE_PAUSE_SECONDS = 0.5
 # The program's compositor paths, each forced through ZANTORO_COMPOSITOR, and the two cache states.
 PATHS = ("software", "opengl")
 CACHE_STATES = ("first", "later")
@@ -262,6 +263,8 @@ def run_once(site, command, env, log, screen=None, client=None, with_buttons=Fal
     env = dict(env, ZANTORO_TIMING_LOG=timing)
     watch = first_frames.FrameWatch(screen, client, with_buttons) if screen and client else None
     if watch:
+        # What the screen shows without the program: the last one's window must have gone from it first.
+        time.sleep(BASELINE_PAUSE_SECONDS)
         watch.take_baseline()
     shown_at = []
     t0 = time.monotonic()
