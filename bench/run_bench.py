@@ -2,13 +2,20 @@
 """Start-up time and memory of Zantoro against the floor program, measured from outside, under an X server.
 
 Both programs are started the same way and measured the same way, alternating, so that neither needs to report
-anything itself:
-  - "window shown": the first moment a mapped top-level window carrying the process's _NET_WM_PID is seen
+anything itself. Each round starts every program twice on directories of its own: a first start on fresh ones
+(no profile, no cache) and a later start on what the first left. The program runs once per compositor path,
+each forced with ZANTORO_COMPOSITOR (software, opengl).
+  - "first painted pixels": the screen, polled every 2 ms (bench/screen.py) where the window settled at the
+    previous start, shows the window's middle row painted (neither black nor what was there before);
+  - "buttons and notice in place": the four buttons show their colours where they belong and the loading notice
+    its blue caption (bench/first_frames.py); against the floor's first painted pixels;
+  - "window mapped": the first moment a mapped top-level window carrying the process's _NET_WM_PID is seen
     (xdotool search --onlyvisible --pid, polled);
   - "page loaded": the fixture login page, served here, requests /loaded from its window load event; this server
-    stamps the request's arrival;
-  - memory, 5 s after the page loaded: the sum of PSS (/proc/PID/smaps_rollup) over every live process started
-    from the program (the browser's QtWebEngineProcess children included), and the main process's RSS.
+    stamps the request's arrival. "Timer4 fired" comes from the program's timing log (ZANTORO_TIMING_LOG);
+  - memory, 5 s after the page loaded: the distinct physical pages of every live process started from the
+    program (the browser's QtWebEngineProcess children included, bench/tree_memory.py), and PSS summed;
+  - the renderer: the one the program saw (its renderer cache), or the OpenGL driver mapped into the floor.
 Times are milliseconds from just before the fork/exec of the program. Needs DISPLAY (run it under xvfb-run).
 Standard library only.
 """
@@ -424,7 +431,7 @@ def main():
         sys.exit("run_bench.py needs an X server: run it under xvfb-run (scripts/bench does)")
     if not shutil.which("xdotool"):
         sys.exit("run_bench.py needs xdotool (scripts/deps.sh installs it)")
-    runs = max(1, args.runs)
+    runs = max(1, args.runs)  # fewer than 5 only for a quick look
 
     floor = first_existing(os.path.join(args.build, "bench", "zantoro_floor"))
     program = args.program or first_existing(os.path.join(args.build, "zantoro"),
