@@ -652,9 +652,10 @@ def main():
     print("starts measured: " + ", ".join("%s %s %d ok" % (k, st, count(k, st)) for k in kinds for st in CACHE_STATES))
     table(tuple(["measure", "cache", "floor"] + [h for k in programs for h in (k[len("program-"):], "ratio")]
                 + ["target"]), startup)
-    print()
-    print("The program as started by a user (its own compositor choice)")
-    table(("measure", "floor", "program", "ratio", "target"), rows)
+    if extras:
+        print()
+        print("The program as started by a user (its own compositor choice)")
+        table(("measure", "floor", "program", "ratio", "target"), rows)
     for line in steps:
         print("program's own start-up, ms from the process start: " + line.split(" ", 1)[1])
     print("window shown: polled every %.0f ms; memory: %.0f s after the page loaded; window manager: %s"

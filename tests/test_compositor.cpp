@@ -2,7 +2,11 @@
 // an earlier start and the GPU devices; and the path this process took, as the test run forced it.
 #include <gtest/gtest.h>
 
+#include <QDir>
+#include <QFile>
+#include <QProcess>
 #include <QQuickWindow>
+#include <QTemporaryDir>
 
 #include <cstdlib>
 #include <string>
@@ -60,6 +64,40 @@ TEST(Compositor, ThisProcessTookTheForcedPath) {
     EXPECT_EQ(platform::ActiveCompositor(), software ? Compositor::Software : Compositor::OpenGL);
     EXPECT_EQ(QQuickWindow::sceneGraphBackend() == "software", software);
     EXPECT_EQ(std::getenv("QT_XCB_GL_INTEGRATION"), nullptr) << "not handed on to programs started from here";
+}
+
+// A start of the program with the renderer an earlier start saw in its cache: the path the start chose.
+std::string PathChosenAfter(const std::string& devices, const std::string& renderer, const QString& userBackend) {
+    QTemporaryDir scratch;
+    QDir(scratch.path()).mkpath("cache/zantoro/zantoro");
+    QFile cache(scratch.filePath("cache/zantoro/zantoro/renderer"));
+    if (!cache.open(QIODevice::WriteOnly)) return "no cache";
+    cache.write(QByteArray::fromStdString("devices=" + devices + "\nrenderer=" + renderer + "\n"));
+    cache.close();
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.remove("ZANTORO_COMPOSITOR");
+    env.remove("QT_QUICK_BACKEND");
+    if (!userBackend.isEmpty()) env.insert("QT_QUICK_BACKEND", userBackend);
+    env.insert("XDG_CACHE_HOME", scratch.filePath("cache"));
+    env.insert("ZANTORO_TEST_COMPOSITOR_REPORT", scratch.filePath("chosen"));
+    QProcess program;
+    program.setProcessEnvironment(env);
+    program.start(QStringLiteral(ZANTORO_BINARY_DIR "/zantoro_test_program"), {});
+    if (!program.waitForFinished(30000)) return "no answer";
+    QFile chosen(scratch.filePath("chosen"));
+    if (!chosen.open(QIODevice::ReadOnly)) return "nothing chosen";
+    return chosen.readAll().toStdString();
+}
+
+TEST(Compositor, AStartFollowsTheRendererSeenAtTheLastStartOnTheSameDevices) {
+    const std::string devices = platform::GpuDevices();
+    EXPECT_EQ(PathChosenAfter(devices, "llvmpipe (LLVM 15.0.6, 256 bits)", ""), "software");
+    EXPECT_EQ(PathChosenAfter(devices, "", ""), "software") << "no usable GL";
+    EXPECT_EQ(PathChosenAfter(devices, "AMD Radeon RX 6600 (navi23)", ""), "opengl");
+    EXPECT_EQ(PathChosenAfter(devices, "AMD Radeon RX 6600 (navi23)", "software"), "software") << "the user's word";
+    // Devices that changed since: the renderer seen then says nothing; a machine without any renders in software.
+    EXPECT_EQ(PathChosenAfter(devices + ",renderD200:gone", "AMD Radeon RX 6600 (navi23)", ""),
+              devices.empty() ? "software" : "opengl");
 }
 
 }  // namespace

@@ -88,11 +88,11 @@ Application::Application(int& argc, char** argv, const std::string& programName)
                                                     "js=false"));
     UseChineseBrowserPages();
     if (const std::string timing = Env("ZANTORO_TIMING_LOG"); !timing.empty()) StartTimingLog(timing);
-    SetUpCompositor();
-    // The browser's GPU thread shares the windows' OpenGL; without OpenGL there is nothing to share.
-    if (ActiveCompositor() == Compositor::OpenGL) QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     QCoreApplication::setOrganizationName(QString::fromStdString(programName));
     QCoreApplication::setApplicationName(QString::fromStdString(programName));
+    SetUpCompositor();  // after the names: the renderer seen before is kept in the program's cache folder
+    // The browser's GPU thread shares the windows' OpenGL; without OpenGL there is nothing to share.
+    if (ActiveCompositor() == Compositor::OpenGL) QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     d_ = std::make_unique<Impl>(argc, argv);
     CompositorSetUpDone();
     WatchForEngineQueue();

@@ -46,8 +46,9 @@ std::string Lower(std::string text) {
     return text;
 }
 
-// The GPU device nodes and their kernel drivers: a change (a driver installed, a GPU added) makes the renderer
-// seen before stale.
+}  // namespace
+
+// A change of the devices (a driver installed, a GPU added) makes the renderer seen before stale.
 std::string GpuDevices() {
     QStringList nodes;
     for (const QFileInfo& node : QDir(QStringLiteral("/dev/dri")).entryInfoList(QDir::System | QDir::NoDotAndDotDot)) {
@@ -60,6 +61,8 @@ std::string GpuDevices() {
     nodes.sort();
     return nodes.join(u',').toStdString();
 }
+
+namespace {
 
 QString CacheFile() {
     return QDir(QStandardPaths::writableLocation(QStandardPaths::CacheLocation)).filePath(QStringLiteral("renderer"));

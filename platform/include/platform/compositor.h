@@ -25,6 +25,9 @@ bool IsSoftwareRenderer(const std::string& renderer);
 // start on the same devices; without that, software where the machine has no GPU device at all.
 Compositor ChooseCompositor(const CompositorInputs& inputs);
 
+// The machine's GPU device nodes with their kernel drivers ("card0:i915,renderD128:i915"), empty without any.
+std::string GpuDevices();
+
 // The compositor this process uses (chosen when the Application was made; OpenGL before that).
 Compositor ActiveCompositor();
 
