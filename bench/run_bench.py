@@ -419,7 +419,7 @@ def fmt(value, digits=0):
 def main():
     parser = argparse.ArgumentParser(description=__doc__.split("\n")[0])
     parser.add_argument("--build", default=os.path.join(ROOT, "build-bench"), help="build directory")
-    parser.add_argument("--runs", type=int, default=5, help="measured starts of each program (at least 5)")
+    parser.add_argument("--runs", type=int, default=5, help="measured rounds (5; fewer only for a quick look)")
     parser.add_argument("--program", help="the program to measure (default: <build>/zantoro)")
     parser.add_argument("--only-floor", action="store_true", help="measure the floor alone")
     parser.add_argument("--popup-runs", type=int, default=3, help="starts of the program on the pop-up page")
@@ -431,7 +431,7 @@ def main():
         sys.exit("run_bench.py needs an X server: run it under xvfb-run (scripts/bench does)")
     if not shutil.which("xdotool"):
         sys.exit("run_bench.py needs xdotool (scripts/deps.sh installs it)")
-    runs = max(1, args.runs)  # fewer than 5 only for a quick look
+    runs = max(1, args.runs)
 
     floor = first_existing(os.path.join(args.build, "bench", "zantoro_floor"))
     program = args.program or first_existing(os.path.join(args.build, "zantoro"),
@@ -544,10 +544,12 @@ def main():
                 for name, sub in (("XDG_DATA_HOME", "steps-data"), ("XDG_CACHE_HOME", "steps-cache")):
                     steps_env[name] = os.path.join(scratch, sub)
                     os.makedirs(steps_env[name], mode=0o700, exist_ok=True)
-                for _ in range(3):
-                    out = run_tool([os.path.join(args.build, "bench", "startup_steps")], env=steps_env)
-                    if out and "startup " in out:
-                        steps.append(out.strip().splitlines()[-1])
+                for path in PATHS:
+                    for _ in range(2):
+                        out = run_tool([os.path.join(args.build, "bench", "startup_steps")],
+                                       env=dict(steps_env, ZANTORO_COMPOSITOR=path))
+                        if out and "startup " in out:
+                            steps.append(out.strip().splitlines()[-1])
             trims = None if args.only_floor or not extras else run_trim([os.path.join(args.build, "bench", "trim_rss")], trim_env,
                                                           log)
     finally:
@@ -584,10 +586,10 @@ def main():
         against("first painted pixels (ms)", "paint_ms", "paint_ms", 1.0, 0, "")
         against("buttons and notice in place, vs floor's paint (ms)", "buttons_ms", "paint_ms", 1.0, 0, "<= 0.6")
         against("window mapped (ms)", "shown_ms", "shown_ms", 1.0, 0, "")
-        row = ["Timer4 fired (ms)", state, "-"]
+        row = ["Timer4 fired (ms; 200 ms after the window loaded)", state, "-"]
         for kind in programs:
             row += [fmt(median(kind, state, "timer4_ms")), "-"]
-        startup.append(tuple(row + ["200 + start"]))
+        startup.append(tuple(row + [""]))
         against("page loaded, program less its %d ms wait (ms)" % PROGRAM_STARTUP_WAIT_MS, "loaded_ms", "loaded_ms",
                 1.0, 0, "<= 0.7")
         against("memory, each physical page once (MiB)", "unique_kib", "unique_kib", 1024.0, 1, "<= 0.9")
