@@ -11,6 +11,7 @@
 #include <cmath>
 
 #include "compositor_setup.h"
+#include "window_background.h"
 #include "form_host.h"
 #include "frame_extents.h"
 #include "icon_registry.h"
@@ -268,6 +269,8 @@ void Form::Show(bool modal) {
             w->setWindowState(w->windowState() | Qt::WindowMaximized);
         }
     }
+    // An OpenGL window is black until its first frame; the form's own colour is what the frame starts from.
+    if (!h.onScreen && ActiveCompositor() == Compositor::OpenGL) FillUndrawnWith(*w, w->palette().color(QPalette::Window));
     w->show();
     w->raise();
     w->activateWindow();
