@@ -3,6 +3,7 @@ ZANTORO_PACKAGES=(
   build-essential cmake pkg-config
   qt6-base-dev qt6-webengine-dev qt6-webengine-dev-tools libqt6webenginecore6-bin
   libqt6opengl6-dev libgl-dev libxcb1-dev libgtest-dev googletest
+  qt6-declarative-dev  # Qt Quick's scene-graph choice: the software compositor where OpenGL is software
   fonts-wqy-microhei fontconfig
   xvfb xauth x11-utils xdotool openbox trayer imagemagick
   desktop-file-utils openssl
