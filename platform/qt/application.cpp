@@ -8,6 +8,8 @@
 #include <QTranslator>
 #include <cstdlib>
 
+#include "known_notices.h"
+
 namespace platform {
 
 namespace {
@@ -77,6 +79,7 @@ void SubstituteChineseFonts() {
 }  // namespace
 
 Application::Application(int& argc, char** argv, const std::string& programName) {
+    DropKnownNotices();  // before the QApplication, whose start already asks for the runtime folder
     // Qt WebEngine describes its graphics set-up on every start; a terminal shows only what went wrong.
     // QT_LOGGING_RULES still overrides this.
     QLoggingCategory::setFilterRules(QStringLiteral("qt.webenginecontext.debug=false\n"
