@@ -59,5 +59,7 @@ zantoro_install_deps() {
 zantoro_build() {
   local dir="${ZANTORO_BUILD_DIR:-$ROOT/build}"
   cmake -S "$ROOT" -B "$dir" -DCMAKE_BUILD_TYPE="${ZANTORO_BUILD_TYPE:-RelWithDebInfo}" "$@" >/dev/null
-  cmake --build "$dir" -j "$(nproc)"
+  # Without make's progress lines: a start of the program shows nothing when nothing changed. What the compiler
+  # says goes to stderr and still shows.
+  cmake --build "$dir" -j "$(nproc)" | { grep -v '^\[ *[0-9]*%\] ' || true; }
 }
