@@ -90,6 +90,10 @@ look() {
   [ -n "$verdict" ] || { cat "$work/$name.err" >&2; fail "$name: the main window's first button never showed"; }
   [ "${verdict%% *}" = "$want" ] || { cat "$work/$name.err" >&2; fail "$name: wanted $want, the caption shows $verdict"; }
   echo "$name: the first button's caption shows $verdict"
+  # A root shell has no XDG_RUNTIME_DIR, and the sandbox is off: neither may show on the terminal.
+  if grep -E 'QStandardPaths|XDG_RUNTIME_DIR|Sandboxing disabled|Fontconfig' "$work/$name.err" >&2; then
+    fail "$name: the program printed a notice it must not"
+  fi
   if [ -s "$work/$name.err" ]; then echo "$name printed:"; sed 's/^/  /' "$work/$name.err"; fi
 }
 look with-the-package glyphs
