@@ -10,6 +10,7 @@
 
 #include "browser/engine_work.h"
 #include "compositor_setup.h"
+#include "known_notices.h"
 #include "trace.h"
 
 namespace platform {
@@ -81,6 +82,7 @@ void SubstituteChineseFonts() {
 }  // namespace
 
 Application::Application(int& argc, char** argv, const std::string& programName) {
+    DropKnownNotices();  // before the QApplication, whose start already asks for the runtime folder
     // Qt WebEngine describes its graphics set-up on every start; a terminal shows only what went wrong.
     // QT_LOGGING_RULES still overrides this.
     QLoggingCategory::setFilterRules(QStringLiteral("qt.webenginecontext.debug=false\n"
