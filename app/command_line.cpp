@@ -1,5 +1,7 @@
 #include "app/command_line.h"
 
+#include "platform/command_line.h"
+
 namespace app {
 
 namespace {
@@ -33,21 +35,26 @@ CommandLine Print(std::string text, bool toStderr, int exitCode) {
 std::string UsageLine() { return "usage: zantoro [--help | --version] [-platform NAME] [-session ID]\n"; }
 
 CommandLine ParseCommandLine(const std::vector<std::string>& args) {
-    std::vector<std::string> own;
-    for (std::size_t i = 0; i < args.size(); ++i) {
-        // Qt's own that a user or the desktop passes: the platform, and the session id with which a session
-        // manager restores the program. Qt's other options are not taken.
-        if (args[i] == "-platform" || args[i] == "--platform" || args[i] == "-session" || args[i] == "--session") {
-            if (i + 1 == args.size() || args[i + 1].empty()) return Print(UsageLine(), true, 2);
-            ++i;  // the name goes to Qt with the rest of the command line
-            continue;
-        }
-        own.push_back(args[i]);
+    // Qt's own that a user or the desktop passes, left in the arguments for Qt: the platform, and the session
+    // id with which a session manager restores the program. Qt's other options are not taken.
+    const platform::ParsedCommandLine parsed = platform::ParseCommandLine(
+        args, {{{"h", "help"}, ""}, {{"version"}, ""}, {{"platform"}, "NAME"}, {{"session"}, "ID"}});
+    auto refuse = [](const std::string& why) { return Print("zantoro: " + why + "\n" + UsageLine(), true, 2); };
+    if (!parsed.ok) return refuse(parsed.error);
+    if (!parsed.positional.empty()) return refuse("Unexpected argument '" + parsed.positional.front() + "'.");
+    std::string alone;  // --help or --version, which take no other option of their own
+    for (std::size_t i = 0; i < parsed.given.size(); ++i) {
+        const std::string& name = parsed.given[i];
+        if ((name == "platform" || name == "session") && parsed.values[i].empty())
+            return refuse("Missing value after '-" + name + "'.");
+        if (name != "h" && name != "version") continue;
+        const std::string shown = name == "h" ? "--help" : "--version";
+        if (!alone.empty()) return refuse("Unexpected argument '" + shown + "' after '" + alone + "'.");
+        alone = shown;
     }
-    if (own.empty()) return {};
-    if (own.size() == 1 && (own[0] == "--help" || own[0] == "-h")) return Print(HelpText(), false, 0);
-    if (own.size() == 1 && own[0] == "--version") return Print("Zantoro " ZANTORO_VERSION "\n", false, 0);
-    return Print(UsageLine(), true, 2);
+    if (alone == "--help") return Print(HelpText(), false, 0);
+    if (alone == "--version") return Print("Zantoro " ZANTORO_VERSION "\n", false, 0);
+    return {};
 }
 
 }  // namespace app

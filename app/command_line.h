@@ -14,8 +14,8 @@ struct CommandLine {
 };
 
 // Pure. args are the arguments without the program's name. Besides --version and --help (-h) alone, the
-// arguments taken are Qt's "-platform NAME" and "-session ID", left for Qt; anything else is refused with the
-// use line, code 2.
+// arguments taken are Qt's "-platform NAME" and "-session ID", left for Qt; anything else is refused, code 2,
+// with a line that names it and the use line.
 CommandLine ParseCommandLine(const std::vector<std::string>& args);
 
 std::string UsageLine();

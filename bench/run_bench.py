@@ -2,13 +2,20 @@
 """Start-up time and memory of Zantoro against the floor program, measured from outside, under an X server.
 
 Both programs are started the same way and measured the same way, alternating, so that neither needs to report
-anything itself:
-  - "window shown": the first moment a mapped top-level window carrying the process's _NET_WM_PID is seen
+anything itself. Each round starts every program twice on directories of its own: a first start on fresh ones
+(no profile, no cache) and a later start on what the first left. The program runs once per compositor path,
+each forced with ZANTORO_COMPOSITOR (software, opengl).
+  - "first painted pixels": the screen, polled every 2 ms (bench/screen.py) where the window settled at the
+    previous start, shows the window's middle row painted (neither black nor what was there before);
+  - "buttons and notice in place": the four buttons show their colours where they belong and the loading notice
+    its blue caption (bench/first_frames.py); against the floor's first painted pixels;
+  - "window mapped": the first moment a mapped top-level window carrying the process's _NET_WM_PID is seen
     (xdotool search --onlyvisible --pid, polled);
   - "page loaded": the fixture login page, served here, requests /loaded from its window load event; this server
-    stamps the request's arrival;
-  - memory, 5 s after the page loaded: the sum of PSS (/proc/PID/smaps_rollup) over every live process started
-    from the program (the browser's QtWebEngineProcess children included), and the main process's RSS.
+    stamps the request's arrival. "Timer4 fired" comes from the program's timing log (ZANTORO_TIMING_LOG);
+  - memory, 5 s after the page loaded: the distinct physical pages of every live process started from the
+    program (the browser's QtWebEngineProcess children included, bench/tree_memory.py), and PSS summed;
+  - the renderer: the one the program saw (its renderer cache), or the OpenGL driver mapped into the floor.
 Times are milliseconds from just before the fork/exec of the program. Needs DISPLAY (run it under xvfb-run).
 Standard library only.
 """
@@ -25,11 +32,20 @@ import tempfile
 import threading
 import time
 
+import first_frames
+import screen as screen_module
+import tree_memory as tree_memory_module
+
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 LOGIN_PAGE = os.path.join(ROOT, "tests", "fixtures", "login.html")
 SETTLE_SECONDS = 5.0
 START_TIMEOUT = 60.0
 POLL_SECONDS = 0.01
+SCREEN_POLL_SECONDS = 0.002
+BASELINE_PAUSE_SECONDS = 0.5
+# The program's compositor paths, each forced through ZANTORO_COMPOSITOR, and the two cache states.
+PATHS = ("software", "opengl")
+CACHE_STATES = ("first", "later")
 # The main window's start-up sequence waits this long on purpose before it navigates to the entry page:
 # Timer4's first tick after 200 ms, then Sleep(800) once the flag page is asked for.
 PROGRAM_STARTUP_WAIT_MS = 200 + 800
@@ -227,36 +243,97 @@ def start_window_manager(env):
     return None
 
 
-def run_once(site, command, env, log):
-    """One start of a program: its times and memory, or an error text."""
+def read_timing(path, t0):
+    """When Timer4 fired (its first step, the flag browser's navigation, is the last one before the sleep), in ms
+    from t0, from the program's timing log; None without one."""
+    try:
+        with open(path) as f:
+            lines = [line.split() for line in f if line.strip()]
+    except OSError:
+        return None
+    fired = None
+    for fields in lines:
+        if fields[1] == "navigate":
+            fired = float(fields[0])
+        elif fields[1] == "sleep":
+            return fired - t0 * 1000.0 if fired is not None else None
+    return None
+
+
+def run_once(site, command, env, log, screen=None, client=None, with_buttons=False):
+    """One start of a program: its times and memory, or an error text. With a screen and the client area where the
+    program's window settled before, the screen is polled for its first painted pixels (and its buttons)."""
     site.reset()
+    timing = os.path.join(env["XDG_RUNTIME_DIR"], "timing.log")
+    if os.path.exists(timing):
+        os.unlink(timing)
+    env = dict(env, ZANTORO_TIMING_LOG=timing)
+    watch = first_frames.FrameWatch(screen, client, with_buttons) if screen and client else None
+    if watch:
+        # What the screen shows without the program: the last one's window must have gone from it first.
+        time.sleep(BASELINE_PAUSE_SECONDS)
+        watch.take_baseline()
+    shown_at = []
     t0 = time.monotonic()
     proc = subprocess.Popen(command, env=env, stdin=subprocess.DEVNULL, stdout=log, stderr=log,
                             start_new_session=True)
-    try:
-        shown = None
-        deadline = t0 + START_TIMEOUT
-        while shown is None and time.monotonic() < deadline:
-            if proc.poll() is not None:
-                return {"error": "exited with %s before its window showed" % proc.returncode}
+
+    def watch_mapped():
+        # xdotool is a process of its own each time: polled beside the screen, not between its grabs.
+        while not shown_at and proc.poll() is None and time.monotonic() < t0 + START_TIMEOUT:
             windows = visible_windows(proc.pid)
             if windows:
-                shown = time.monotonic()
+                shown_at.append((time.monotonic(), windows))
             else:
                 time.sleep(POLL_SECONDS)
-        if shown is None:
+
+    mapper = threading.Thread(target=watch_mapped, daemon=True)
+    mapper.start()
+    try:
+        deadline = t0 + START_TIMEOUT
+        while time.monotonic() < deadline:
+            now = time.monotonic()
+            if proc.poll() is not None:
+                return {"error": "exited with %s during its start" % proc.returncode}
+            if watch and not watch.done():
+                watch.poll(now)
+            if shown_at and site.loaded_event.is_set() and (not watch or watch.done() or now > site.loaded_at + 5):
+                break
+            time.sleep(SCREEN_POLL_SECONDS if watch and not watch.done() else POLL_SECONDS)
+        mapper.join(1.0)
+        if not shown_at:
             return {"error": "no window within %.0f s" % START_TIMEOUT}
-        if not site.loaded_event.wait(max(0.0, deadline - time.monotonic())):
+        if not site.loaded_event.is_set():
             return {"error": "page not loaded within %.0f s" % START_TIMEOUT}
+        shown, windows = shown_at[0]
         loaded = site.loaded_at
         time.sleep(max(0.0, loaded + SETTLE_SECONDS - time.monotonic()))
         if proc.poll() is not None:
             return {"error": "exited with %s after loading" % proc.returncode}
         pids = live_processes(proc.pid)
         pss = sum(kib("/proc/%d/smaps_rollup" % p, "Pss") for p in pids)
+        unique = tree_memory_module.unique_kib(pids)
         rss = kib("/proc/%d/status" % proc.pid, "VmRSS")
-        return {"shown_ms": (shown - t0) * 1000.0, "loaded_ms": (loaded - t0) * 1000.0,
-                "pss_kib": pss, "rss_kib": rss, "processes": len(pids), "window": window_size(windows[0])}
+        result = {"shown_ms": (shown - t0) * 1000.0, "loaded_ms": (loaded - t0) * 1000.0,
+                  "pss_kib": pss, "rss_kib": rss, "processes": len(pids), "window": window_size(windows[0]),
+                  "client": screen.client_area(int(windows[0])) if screen else None, "gl": tree_memory_module.gl_driver(proc.pid)}
+        if unique is not None:
+            result["unique_kib"] = unique
+        fired = read_timing(timing, t0)
+        if fired is not None:
+            result["timer4_ms"] = fired
+        if watch and watch.first_paint is not None:
+            result["paint_ms"] = (watch.first_paint - t0) * 1000.0
+        if watch and watch.buttons is not None:
+            result["buttons_ms"] = (watch.buttons - t0) * 1000.0
+        renderer = os.path.join(env["XDG_CACHE_HOME"], "zantoro", "zantoro", "renderer")
+        try:
+            with open(renderer) as f:
+                result["renderer"] = dict(line.rstrip("\n").split("=", 1) for line in f if "=" in line).get(
+                    "renderer") or "none"
+        except OSError:
+            pass
+        return result
     finally:
         stop(proc)
 
@@ -342,34 +419,39 @@ def fmt(value, digits=0):
 def main():
     parser = argparse.ArgumentParser(description=__doc__.split("\n")[0])
     parser.add_argument("--build", default=os.path.join(ROOT, "build-bench"), help="build directory")
-    parser.add_argument("--runs", type=int, default=5, help="measured starts of each program (at least 5)")
+    parser.add_argument("--runs", type=int, default=5, help="measured rounds (5; fewer only for a quick look)")
     parser.add_argument("--program", help="the program to measure (default: <build>/zantoro)")
     parser.add_argument("--only-floor", action="store_true", help="measure the floor alone")
     parser.add_argument("--popup-runs", type=int, default=3, help="starts of the program on the pop-up page")
+    parser.add_argument("--startup-only", action="store_true", help="measure the start-up alone (no fills, "
+                        "pop-ups or trims)")
     parser.add_argument("--no-wm", action="store_true", help="start no window manager (windows keep their size)")
     args = parser.parse_args()
     if "DISPLAY" not in os.environ:
         sys.exit("run_bench.py needs an X server: run it under xvfb-run (scripts/bench does)")
     if not shutil.which("xdotool"):
         sys.exit("run_bench.py needs xdotool (scripts/deps.sh installs it)")
-    runs = max(5, args.runs)
+    runs = max(1, args.runs)
 
     floor = first_existing(os.path.join(args.build, "bench", "zantoro_floor"))
     program = args.program or first_existing(os.path.join(args.build, "zantoro"),
                                              os.path.join(args.build, "app", "zantoro"))
-    kinds = ["floor"] if args.only_floor else ["floor", "program"]
+    kinds = ["floor"] if args.only_floor else ["floor"] + ["program-" + path for path in PATHS]
     for kind, path in (("floor", floor), ("program", program)):
-        if kind in kinds and not os.access(path, os.X_OK):
+        if (kind == "floor" or not args.only_floor) and not os.access(path, os.X_OK):
             sys.exit("missing %s: %s (build with scripts/bench)" % (kind, path))
 
     # On a quiet machine, before any browser runs.
-    station = run_tool([os.path.join(args.build, "bench", "station_code_bench")])
+    extras = not args.startup_only
+    station = run_tool([os.path.join(args.build, "bench", "station_code_bench")]) if extras else None
     # The login fill against the layer's bare keystroke delivery, headless, on its own fixture site.
     login_env = dict(os.environ, QT_QPA_PLATFORM="offscreen")
     if os.geteuid() == 0:
         login_env["QTWEBENGINE_DISABLE_SANDBOX"] = "1"
-    login = run_tool([os.path.join(args.build, "bench", "login_fill_bench"), str(max(7, args.runs))], env=login_env)
-    stations = run_tool([os.path.join(args.build, "bench", "station_fill_bench"), str(max(7, args.runs))], env=login_env)
+    login = run_tool([os.path.join(args.build, "bench", "login_fill_bench"), str(max(7, args.runs))],
+                     env=login_env) if extras else None
+    stations = run_tool([os.path.join(args.build, "bench", "station_fill_bench"), str(max(7, args.runs))],
+                        env=login_env) if extras else None
 
     site = Site()
     threading.Thread(target=site.serve_forever, daemon=True).start()
@@ -387,36 +469,63 @@ def main():
     env.update({"ZANTORO_ENTRY_URL": entry, "ZANTORO_SITE_HOSTS": "127.0.0.1", "ZANTORO_FLAG_URL": site.url("/flag"),
                 "ZANTORO_NOTICE_URL": site.url("/notice"), "ZANTORO_UPDATE_URL": site.url("/update")})
     commands = {"floor": [floor, entry], "program": [program]}
+    for path in PATHS:
+        commands["program-" + path] = [program]
+
+    def start_env(kind, home):
+        """The environment of one start: its own home, data, cache and runtime directories under home."""
+        e = dict(env)
+        for name, sub in (("HOME", "home"), ("XDG_DATA_HOME", "data"), ("XDG_CACHE_HOME", "cache"),
+                          ("XDG_CONFIG_HOME", "config"), ("XDG_RUNTIME_DIR", "runtime"), ("ZANTORO_DRIVE_C", "drive_c")):
+            e[name] = os.path.join(home, sub)
+            os.makedirs(e[name], mode=0o700, exist_ok=True)
+        if kind.startswith("program-"):
+            e["ZANTORO_COMPOSITOR"] = kind[len("program-"):]
+        return e
 
     wm = None if args.no_wm else start_window_manager(env)
-    results = {kind: [] for kind in kinds}
+    screen = screen_module.Screen()
+    results = {(kind, state): [] for kind in kinds for state in CACHE_STATES}
+    clients = {}
     trims = None
     popup_runs = []
     steps = []
     log_path = os.path.join(args.build, "bench", "run_bench.log")
     try:
         with open(log_path, "wb") as log:
-            # One start of each first, not counted: the disk cache and the browser profile are warm afterwards.
+            # Each round starts every program twice on a profile of its own: first on fresh directories, then
+            # again on what the first start left. The first round is not counted: it finds where each window
+            # settles (the screen is polled there) and brings the libraries into the page cache for all.
             order = [(kind, False) for kind in kinds] + [(kind, True) for _ in range(runs) for kind in kinds]
             for i, (kind, counted) in enumerate(order):
-                r = run_once(site, commands[kind], env, log)
-                label = "run" if counted else "warm-up"
-                if "error" in r:
-                    print("%-8s %-7s %s" % (kind, label, r["error"]), file=sys.stderr)
-                else:
-                    print("%-8s %-7s shown %6.0f ms  loaded %6.0f ms  PSS %7.1f MiB  RSS %6.1f MiB  %d processes  "
-                          "window %s" % (kind, label, r["shown_ms"], r["loaded_ms"], r["pss_kib"] / 1024.0,
-                                         r["rss_kib"] / 1024.0, r["processes"], r["window"]), file=sys.stderr)
-                if counted:
-                    results[kind].append(r)
-                sys.stderr.flush()
+                home = os.path.join(scratch, "start-%d" % i)
+                for state in CACHE_STATES:
+                    r = run_once(site, commands[kind], start_env(kind, home), log, screen, clients.get(kind),
+                                 kind != "floor")
+                    label = ("run " if counted else "warm-up ") + state
+                    if "error" in r:
+                        print("%-16s %-13s %s" % (kind, label, r["error"]), file=sys.stderr)
+                    else:
+                        if r.get("client"):
+                            clients[kind] = r["client"]
+                            if not counted:
+                                print("%-16s settled at %s" % (kind, r["client"]), file=sys.stderr)
+                        print("%-16s %-13s paint %5s  buttons %5s  shown %5.0f  Timer4 %5s  loaded %5.0f ms  "
+                              "pages %7s  PSS %6.1f MiB  %d processes  window %s  %s"
+                              % (kind, label, fmt(r.get("paint_ms")), fmt(r.get("buttons_ms")), r["shown_ms"],
+                                 fmt(r.get("timer4_ms")), r["loaded_ms"], fmt(r.get("unique_kib", 0) / 1024.0, 1),
+                                 r["pss_kib"] / 1024.0, r["processes"], r["window"],
+                                 r.get("renderer") or r.get("gl") or "no GL"), file=sys.stderr)
+                    if counted:
+                        results[(kind, state)].append(r)
+                    sys.stderr.flush()
             # A profile of its own: the last measured start may still be letting go of the shared one.
             trim_env = dict(env)
             for name, sub in (("XDG_DATA_HOME", "trim-data"), ("XDG_CACHE_HOME", "trim-cache")):
                 trim_env[name] = os.path.join(scratch, sub)
                 os.makedirs(trim_env[name], mode=0o700, exist_ok=True)
             popup_runs = []
-            if not args.only_floor:
+            if extras and not args.only_floor:
                 popup_env = dict(env, ZANTORO_ENTRY_URL=site.url("/popups.html"),
                                  ZANTORO_SITE_HOSTS="127.0.0.1,localhost")
                 for _ in range(args.popup_runs):
@@ -430,16 +539,18 @@ def main():
                         popup_runs.append(r)
                     sys.stderr.flush()
             steps = []
-            if not args.only_floor:
+            if extras and not args.only_floor:
                 steps_env = dict(env)
                 for name, sub in (("XDG_DATA_HOME", "steps-data"), ("XDG_CACHE_HOME", "steps-cache")):
                     steps_env[name] = os.path.join(scratch, sub)
                     os.makedirs(steps_env[name], mode=0o700, exist_ok=True)
-                for _ in range(3):
-                    out = run_tool([os.path.join(args.build, "bench", "startup_steps")], env=steps_env)
-                    if out and "startup " in out:
-                        steps.append(out.strip().splitlines()[-1])
-            trims = None if args.only_floor else run_trim([os.path.join(args.build, "bench", "trim_rss")], trim_env,
+                for path in PATHS:
+                    for _ in range(2):
+                        out = run_tool([os.path.join(args.build, "bench", "startup_steps")],
+                                       env=dict(steps_env, ZANTORO_COMPOSITOR=path))
+                        if out and "startup " in out:
+                            steps.append(out.strip().splitlines()[-1])
+            trims = None if args.only_floor or not extras else run_trim([os.path.join(args.build, "bench", "trim_rss")], trim_env,
                                                           log)
     finally:
         if wm:
@@ -448,29 +559,48 @@ def main():
         shutil.rmtree(scratch, ignore_errors=True)
 
 
-    def median(kind, key, scale=1.0):
-        values = [r[key] for r in results.get(kind, []) if "error" not in r]
+    def median(kind, state, key, scale=1.0):
+        values = [r[key] for r in results.get((kind, state), []) if "error" not in r and key in r]
         return statistics.median(values) / scale if values else None
 
-    def count(kind):
-        return sum(1 for r in results.get(kind, []) if "error" not in r)
+    def count(kind, state):
+        return sum(1 for r in results.get((kind, state), []) if "error" not in r)
+
+    def common(kind, state, key):
+        values = sorted({str(r.get(key) or "-") for r in results.get((kind, state), []) if "error" not in r})
+        return "/".join(values) or "-"
+
+    programs = [k for k in kinds if k != "floor"]
+    startup = []
+    for state in CACHE_STATES:
+        def against(name, key, floor_key, scale, digits, target):
+            f = median("floor", state, floor_key, scale)
+            row = [name, state, fmt(median("floor", state, key, scale), digits) if key == floor_key else "-"]
+            for kind in programs:
+                p = median(kind, state, key, scale)
+                if p is not None and key == "loaded_ms":
+                    p -= PROGRAM_STARTUP_WAIT_MS
+                row += [fmt(p, digits), "%.2f" % (p / f) if f and p is not None else "-"]
+            startup.append(tuple(row + [target]))
+
+        against("first painted pixels (ms)", "paint_ms", "paint_ms", 1.0, 0, "")
+        against("buttons and notice in place, vs floor's paint (ms)", "buttons_ms", "paint_ms", 1.0, 0, "<= 0.6")
+        against("window mapped (ms)", "shown_ms", "shown_ms", 1.0, 0, "")
+        row = ["Timer4 fired (ms; 200 ms after the window loaded)", state, "-"]
+        for kind in programs:
+            row += [fmt(median(kind, state, "timer4_ms")), "-"]
+        startup.append(tuple(row + [""]))
+        against("page loaded, program less its %d ms wait (ms)" % PROGRAM_STARTUP_WAIT_MS, "loaded_ms", "loaded_ms",
+                1.0, 0, "<= 0.7")
+        against("memory, each physical page once (MiB)", "unique_kib", "unique_kib", 1024.0, 1, "<= 0.9")
+        against("  PSS summed over the tree (MiB)", "pss_kib", "pss_kib", 1024.0, 1, "")
+        row = ["renderer", state, common("floor", state, "gl")]
+        for kind in programs:
+            row += [common(kind, state, "renderer") if common(kind, state, "gl") != "-" else "no OpenGL", "-"]
+        startup.append(tuple(row + [""]))
 
     rows = []
-
-    def compare(name, key, scale, digits, target):
-        f, p = median("floor", key, scale), median("program", key, scale)
-        ratio = "%.2f" % (p / f) if f and p is not None else "-"
-        rows.append((name, fmt(f, digits), fmt(p, digits), ratio, target))
-
-    compare("start to window shown (ms)", "shown_ms", 1.0, 0, "<= 0.6")
-    compare("start to page loaded (ms)", "loaded_ms", 1.0, 0, "")
-    f, p = median("floor", "loaded_ms"), median("program", "loaded_ms")
-    if p is not None:
-        p -= PROGRAM_STARTUP_WAIT_MS
-        rows.append(("  less the program's %d ms start-up wait" % PROGRAM_STARTUP_WAIT_MS, fmt(f), fmt(p),
-                     "%.2f" % (p / f) if f else "-", "<= 1.0"))
-    compare("PSS, whole process tree (MiB)", "pss_kib", 1024.0, 1, "<= 1.0")
-    compare("RSS, main process (MiB)", "rss_kib", 1024.0, 1, "")
+    # What follows measures the program as a user starts it: the compositor it chooses by itself.
     if popup_runs:
         b = statistics.median(r["pss_before"] for r in popup_runs) / 1024.0
         a = statistics.median(r["pss_after"] for r in popup_runs) / 1024.0
@@ -515,25 +645,36 @@ def main():
     rows.append(("GetStationCode, per name (ns)" + (", %d names" % names if names else ""), "-",
                  fmt(ns, 1) if ns is not None else "n/a (not built)", "-", ""))
 
+    def table(headers, body):
+        widths = [max(len(str(row[i])) for row in body + [headers]) for i in range(len(headers))]
+        line = "  ".join("%-*s" % (widths[i], headers[i]) for i in range(len(headers)))
+        print(line)
+        print("-" * len(line))
+        for row in body:
+            print("  ".join(("%-*s" if i == 0 else "%*s") % (widths[i], row[i]) for i in range(len(row))))
+
     print()
-    print("Zantoro against the floor: medians of %d alternating starts each (%s), times from fork/exec"
-          % (runs, ", ".join("%s %d ok" % (k, count(k)) for k in kinds)))
-    headers = ("measure", "floor", "program", "ratio", "target")
-    widths = [max(len(str(row[i])) for row in rows + [headers]) for i in range(len(headers))]
-    line = "  ".join("%-*s" % (widths[i], headers[i]) for i in range(len(headers)))
-    print(line)
-    print("-" * len(line))
-    for row in rows:
-        print("  ".join(("%-*s" if i == 0 else "%*s") % (widths[i], row[i]) for i in range(len(row))))
+    print("Start-up against the floor: medians of %d alternating rounds, each program started on fresh directories "
+          "(first start) and again on what that start left (later start); times from fork/exec" % runs)
+    print("starts measured: " + ", ".join("%s %s %d ok" % (k, st, count(k, st)) for k in kinds for st in CACHE_STATES))
+    table(tuple(["measure", "cache", "floor"] + [h for k in programs for h in (k[len("program-"):], "ratio")]
+                + ["target"]), startup)
+    if extras:
+        print()
+        print("The program as started by a user (its own compositor choice)")
+        table(("measure", "floor", "program", "ratio", "target"), rows)
     for line in steps:
         print("program's own start-up, ms from the process start: " + line.split(" ", 1)[1])
     print("window shown: polled every %.0f ms; memory: %.0f s after the page loaded; window manager: %s"
           % (POLL_SECONDS * 1000, SETTLE_SECONDS, "openbox" if wm else "none"))
-    sizes = ", ".join("%s %s" % (k, "/".join(sorted({r["window"] for r in results[k] if "error" not in r})) or "-")
-                      for k in kinds)
+    sizes = ", ".join("%s %s" % (k, common(k, CACHE_STATES[0], "window")) for k in kinds)
     print("window size when measured: %s" % sizes)
+    print("screen polled every %.0f ms where each window settled; ratios of the buttons against the floor's first "
+          "paint; memory: distinct physical pages of the whole process tree%s"
+          % (SCREEN_POLL_SECONDS * 1000, "" if any(median(k, st, "unique_kib") for k in kinds for st in CACHE_STATES)
+             else " (n/a: page frame numbers need root)"))
     print("programs' output: %s" % log_path)
-    failed = any(count(k) < runs for k in kinds)
+    failed = any(count(k, st) < runs for k in kinds for st in CACHE_STATES)
     return 1 if failed else 0
 
 

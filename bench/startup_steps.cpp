@@ -2,10 +2,10 @@
 // clock read between the steps. The window and the page browser are the program's own; the steps are those of
 // Main, split where the program's code allows it. Once the load steps' blank page has loaded, the program ends.
 // Prints one line: "startup pre_main_ms=.. qt_ms=.. icon_ms=.. window_ms=.. show_ms=.. first_paint_ms=..
-// engine_ms=.. blank_loaded_ms=..", each the time from the start of the process: main() entered (the libraries
-// loaded), Qt started (with its OpenGL context and the font substitutes), the icon decoded, the main window
-// built and loaded, shown (mapped), first painted, the page browser's page made (the engine started), and the
-// load steps' blank page loaded.
+// engine_ms=.. blank_loaded_ms=.. compositor=..", each time from the start of the process: main() entered (the
+// libraries loaded), Qt started (with the font substitutes, and on the OpenGL path its OpenGL context), the icon
+// decoded, the main window built and loaded, shown (mapped), first painted, the page browser's page made (the
+// engine started), and the load steps' blank page loaded; then the compositor path it took.
 #include <QEvent>
 #include <QObject>
 #include <QWidget>
@@ -22,6 +22,7 @@
 #include "app/main_procedure.h"
 #include "platform/application.h"
 #include "platform/browser.h"
+#include "platform/compositor.h"
 #include "platform/msgbox.h"
 #include "platform/process.h"
 #include "platform/forms.h"
@@ -93,9 +94,10 @@ int main(int argc, char** argv) {
         // The page's creation ran from the same event as the first frame's work: the poll may not have seen it.
         if (engine == 0) engine = loaded;
         std::printf("startup pre_main_ms=%.0f qt_ms=%.1f icon_ms=%.1f window_ms=%.1f show_ms=%.1f first_paint_ms=%.1f "
-                    "engine_ms=%.1f blank_loaded_ms=%.1f\n",
+                    "engine_ms=%.1f blank_loaded_ms=%.1f compositor=%s\n",
                     enteredMain - start, qt - start, icon - start, window - start, shown - start,
-                    watch.firstPaint - start, engine - start, loaded - start);
+                    watch.firstPaint - start, engine - start, loaded - start,
+                    platform::ActiveCompositor() == platform::Compositor::Software ? "software" : "opengl");
         std::fflush(stdout);
         platform::EndProgram(0);
     };

@@ -1,5 +1,5 @@
-# `cpack -G DEB` in the build directory makes zantoro_<version>_<arch>.deb; dependencies come from
-# dpkg-shlibdeps on the installed program.
+# `cpack -G DEB` in the build directory makes zantoro_<version>_<arch>.deb (scripts/package builds it with
+# Debian's build flags); dependencies come from dpkg-shlibdeps on the installed program and the list below.
 set(CPACK_PACKAGE_NAME zantoro)
 set(CPACK_PACKAGE_VENDOR "The Zantoro project")
 set(CPACK_PACKAGE_CONTACT "The Zantoro project <maintainers@zantoro.example>")
@@ -13,10 +13,13 @@ set(CPACK_DEBIAN_PACKAGE_SECTION web)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_HOMEPAGE "https://zantoro.example/")
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-# Not libraries, so dpkg-shlibdeps cannot see them: the Chinese texts of Qt's and the browser's own prompts.
-set(CPACK_DEBIAN_PACKAGE_RECOMMENDS qt6-translations-l10n)
-# QtKeychain opens libsecret only when it runs, so dpkg-shlibdeps cannot see it: without it no keyring is reached.
-set(CPACK_DEBIAN_PACKAGE_DEPENDS libsecret-1-0)
+# Not libraries, so dpkg-shlibdeps cannot see them, and a fresh system lacks them: a Chinese font (without
+# one every character on the buttons and the page is an empty box), the window-system plugins, the browser's
+# helper process, and libsecret, which QtKeychain opens only when it runs (without it no keyring is reached).
+# shlibdeps' findings are added to these.
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-wqy-microhei | fonts-noto-cjk, qt6-qpa-plugins, libqt6webenginecore6-bin, libsecret-1-0")
+# The Chinese texts of Qt's and the browser's own prompts; the opener of the tray's update page.
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "qt6-translations-l10n, xdg-utils")
 set(CPACK_DEBIAN_PACKAGE_DESCRIPTION "train ticket booking assistant / 火车票购票助手
 Zantoro opens the national railway's ticketing website in an embedded
 browser and types the booking routine for you: your saved user name and

@@ -1,37 +1,73 @@
-# Debian 12 packages the program, its tests and its benchmarks need; sourced by scripts/run and scripts/test.
-ZANTORO_PACKAGES=(
-  build-essential cmake pkg-config
-  qt6-base-dev qt6-webengine-dev qt6-webengine-dev-tools libqt6webenginecore6-bin
-  libqt6opengl6-dev libgl-dev libxcb1-dev libgtest-dev googletest
+# Debian 12 packages by purpose; sourced by scripts/run (run, build), scripts/test (all four) and
+# scripts/package (build, packaging). One array per purpose: a package goes on a line of its own, or with
+# its kin, under a short comment.
+
+# Running the program built here: what the libraries a build pulls in leave out.
+ZANTORO_RUN_PACKAGES=(
+  # the browser's helper process and its data
+  libqt6webenginecore6-bin libqt6webengine6-data
+  # the window-system plugins (xcb, offscreen)
+  qt6-qpa-plugins
+  # Chinese text drawn as glyphs, not boxes
   fonts-wqy-microhei fontconfig
+  # Qt's and the browser's own prompts in Chinese
+  qt6-translations-l10n
+  # the password in the desktop's keyring: QtKeychain, and libsecret, which it opens when it runs
+  libqt6keychain1 libsecret-1-0
+)
+
+# Building the program and its tests.
+ZANTORO_BUILD_PACKAGES=(
+  build-essential cmake pkg-config
+  qt6-base-dev qt6-webengine-dev qt6-webengine-dev-tools
+  libqt6opengl6-dev libgl-dev libxcb1-dev
+  libgtest-dev googletest
+  # Qt Quick's scene-graph choice: the software compositor where OpenGL is software
+  qt6-declarative-dev
+  # the keyring through the Secret Service
+  qtkeychain-qt6-dev
+)
+
+# Running the tests.
+ZANTORO_TEST_PACKAGES=(
   xvfb xauth x11-utils xdotool openbox trayer imagemagick
   desktop-file-utils openssl
-  libqt6webengine6-data qt6-translations-l10n
-  dpkg-dev fakeroot file lintian appstream
-  # the password in the desktop's keyring (Secret Service through QtKeychain)
-  qtkeychain-qt6-dev libqt6keychain1
   # the keyring tests: their own session bus and a real gnome-keyring-daemon, secret-tool to look into it
   gnome-keyring dbus libsecret-tools
 )
 
+# Building and checking the Debian package; the package test's fresh root.
+ZANTORO_PACKAGING_PACKAGES=(
+  dpkg-dev fakeroot file lintian appstream python3
+  mmdebstrap
+)
+
+# zantoro_install_deps PURPOSE...: installs what the purposes (run, build, test, packaging) need and is missing.
 zantoro_install_deps() {
-  local missing=()
-  for p in "${ZANTORO_PACKAGES[@]}"; do
+  local wanted=() missing=() purpose
+  for purpose in "$@"; do
+    local -n list="ZANTORO_${purpose^^}_PACKAGES"
+    wanted+=("${list[@]}")
+    unset -n list
+  done
+  for p in "${wanted[@]}"; do
     dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
   done
   [ ${#missing[@]} -eq 0 ] && return 0
   if [ "$(id -u)" -ne 0 ]; then
-    echo "Zantoro needs these packages; install them with:" >&2
-    echo "  sudo apt-get install -y ${missing[*]}" >&2
+    echo "Zantoro needs these packages; install them as root (su -c or sudo):" >&2
+    echo "  apt-get install --no-install-recommends ${missing[*]}" >&2
     exit 1
   fi
   echo "Installing: ${missing[*]}"
   apt-get update -qq
-  DEBIAN_FRONTEND=noninteractive apt-get install -y -qq "${missing[@]}"
+  DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends "${missing[@]}"
 }
 
 zantoro_build() {
   local dir="${ZANTORO_BUILD_DIR:-$ROOT/build}"
   cmake -S "$ROOT" -B "$dir" -DCMAKE_BUILD_TYPE="${ZANTORO_BUILD_TYPE:-RelWithDebInfo}" "$@" >/dev/null
-  cmake --build "$dir" -j "$(nproc)"
+  # Without make's progress lines: a start of the program shows nothing when nothing changed. What the compiler
+  # says goes to stderr and still shows.
+  cmake --build "$dir" -j "$(nproc)" | { grep -v '^\[ *[0-9]*%\] ' || true; }
 }

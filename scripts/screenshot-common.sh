@@ -8,7 +8,7 @@ shot_begin() {
   if [ "${1:-}" != "--inside" ]; then
     if [ -z "${ZANTORO_BUILD_DIR:-}" ]; then
       source "$ROOT/scripts/deps.sh"
-      zantoro_install_deps
+      zantoro_install_deps run build test
       zantoro_build
     fi
     exec xvfb-run -a -s "-screen 0 1280x800x24 -nolisten tcp" "$script" --inside

@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
-# Builds the Debian package the way the README says, in a throw-away directory, and checks it as apt and a
-# software centre would see it: the file's name, the control fields, the files it holds, the menu entry and
-# the AppStream description (both validators), lintian without errors, and the unpacked program answering.
+# Builds the Debian package the way the README says (scripts/package), in a throw-away directory, and checks it
+# as apt and a software centre would see it: the file's name, the control fields, the files it holds, the menu
+# entry and the AppStream description (both validators), the licence, Debian's hardening, lintian (pedantic)
+# without an error, a warning or a hardening tag, the unpacked program answering, and the package installed
+# into a fresh minimal root showing its Chinese (fresh_root_test.sh).
 # usage: package_test.sh <source directory>
 set -euo pipefail
 src="$1"
@@ -13,9 +15,7 @@ run() {  # run <log name> <command...>: quiet unless it fails
 }
 
 build="$work/build"
-run configure cmake -S "$src" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZANTORO_TESTS=OFF
-run build cmake --build "$build" -j "${ZANTORO_PACKAGE_JOBS:-4}"
-(cd "$build" && run cpack cpack -G DEB)
+ZANTORO_PACKAGE_DIR="$build" ZANTORO_PACKAGE_JOBS="${ZANTORO_PACKAGE_JOBS:-4}" run package "$src/scripts/package"
 
 version="$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$build/CMakeCache.txt")"
 [ -n "$version" ] || fail "no project version in the cache"
@@ -37,6 +37,10 @@ depends="$(field Depends)"
 # Found by dpkg-shlibdeps: the C library and the browser, with versions, come from the program itself.
 for lib in libc6 libqt6webenginecore6 libqt6webenginewidgets6 libqt6widgets6; do
   grep -P >/dev/null "(^|, )$lib \\(>= [^)]+\\)" <<<"$depends" || fail "Depends lacks $lib: $depends"
+done
+# What no library names: a Chinese font, the window-system plugins, the browser's helper process.
+for need in 'fonts-wqy-microhei \| fonts-noto-cjk' qt6-qpa-plugins libqt6webenginecore6-bin; do
+  grep -P >/dev/null "(^|, )$need(,|$| )" <<<"$depends" || fail "Depends lacks $need: $depends"
 done
 synopsis="$(field Description | sed -n 1p)"
 long="$(field Description | tail -n +2)"
@@ -95,12 +99,34 @@ release="$(xml "releases/release[1]" version)"
 changelog="$(zcat "$root/usr/share/doc/zantoro/changelog.gz" | sed -n 1p)"
 [[ "$changelog" == "zantoro ($version) "* ]] || fail "changelog starts '$changelog'"
 
-# lintian: no error. Warnings and notes are listed for whoever reads the log.
-lintian --info "$deb" >"$work/lintian.log" 2>&1 || true
-if grep >/dev/null '^E: ' "$work/lintian.log"; then cat "$work/lintian.log" >&2; fail "lintian errors"; fi
-grep -E '^[WI]: ' "$work/lintian.log" || true
+# The licence: GPL-3.0-or-later, its text in the source, a machine-readable copyright file in the package.
+cmp -s "$src/COPYING" /usr/share/common-licenses/GPL-3 || fail "COPYING is not the GPL 3 text"
+copyright="$root/usr/share/doc/zantoro/copyright"
+head -1 "$copyright" | grep -x >/dev/null 'Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/' ||
+  fail "copyright is not machine-readable: $(head -1 "$copyright")"
+grep -Pzo >/dev/null 'Files: \*\nCopyright: [^\n]+\nLicense: GPL-3\+\n' "$copyright" || fail "copyright gives the files no GPL-3+"
+grep -x >/dev/null 'License: GPL-3+' "$copyright" && grep >/dev/null '/usr/share/common-licenses/GPL-3' "$copyright" ||
+  fail "copyright does not give the GPL-3+ text's place"
+[ "$(xml project_license | cut -f2)" = GPL-3.0-or-later ] || fail "AppStream project_license is '$(xml project_license | cut -f2)'"
+
+# Hardening: every unit compiled with Debian's flags, the program linked with full RELRO and BIND_NOW.
+commands="$build/compile_commands.json"
+units="$(grep -c '"file"' "$commands")"
+for flag in -D_FORTIFY_SOURCE=2 -fstack-protector-strong -Werror=format-security; do
+  [ "$(grep -c -- "$flag" "$commands")" = "$units" ] || fail "not every one of $units units was compiled with $flag"
+done
+readelf -d "$root/usr/bin/zantoro" | grep -P >/dev/null 'FLAGS.*\bBIND_NOW\b' || fail "the program is not linked with -z now"
+readelf -l "$root/usr/bin/zantoro" | grep >/dev/null GNU_RELRO || fail "the program has no RELRO segment"
+
+# lintian, pedantic: no error, no warning, no hardening tag. Other notes are listed for whoever reads the log.
+lintian -EviIL +pedantic "$deb" >"$work/lintian.log" 2>&1 || true
+grep -P '^[EWIPX]: ' "$work/lintian.log" >"$work/tags" || true
+if grep -P >/dev/null '^[EW]: |hardening' "$work/tags"; then cat "$work/tags" >&2; fail "lintian errors, warnings or hardening tags"; fi
+cat "$work/tags"
 
 # The unpacked program answers.
 got="$("$root/usr/bin/zantoro" --version)" || fail "the packaged program's --version failed"
 [ "$got" = "Zantoro $version" ] || fail "--version printed '$got'"
 echo "$(basename "$deb"): $(wc -l <"$work/contents") entries, validators and lintian clean"
+
+bash "$src/tests/fresh_root_test.sh" "$deb"

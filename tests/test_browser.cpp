@@ -14,9 +14,11 @@
 
 #include "platform/browser.h"
 #include "platform/error.h"
+#include "platform/events.h"
 #include "platform/form.h"
 #include "platform/forms.h"
 #include "platform/send_keys.h"
+#include "platform/timer.h"
 #include "platform/window.h"
 #include "platform/testing/widgets.h"
 #include "tests/support/browser_form.h"
@@ -321,6 +323,37 @@ TEST_F(BrowserTest, NavigatingWhileTheFirstBlankPageLoadsStillCompletes) {
         EXPECT_EQ(form.browser.LocationURL(), url);
         Unload(form);
     }
+}
+
+// The engine keeps working while the thread sleeps: a load asked for before the sleep is done when it ends, and
+// one yield brings its events. The program itself stays asleep: no timer, posted message or control event runs
+// until that yield, where the control's events come in their order.
+TEST_F(BrowserTest, SleepLetsThePageLoadAndHoldsTheProgramsEventsToTheNextYield) {
+    TestForm& form = Shown();
+    ASSERT_TRUE(form.Open(Site().Http("/plain.html")));
+    int ticks = 0;
+    platform::Timer timer(form, 5, true);
+    timer.OnTimer = [&] { ++ticks; };
+    bool posted = false;
+    QTimer::singleShot(0, [&] { posted = true; });
+    const size_t navigated = form.navigated.size();
+    const size_t texts = form.statusTexts.size();
+
+    form.browser.Navigate("about:blank");
+    Sleep(600);
+    EXPECT_EQ(ticks, 0);
+    EXPECT_FALSE(posted);
+    EXPECT_EQ(form.navigated.size(), navigated);
+    EXPECT_EQ(form.statusTexts.size(), texts);
+
+    DoEvents();
+    EXPECT_TRUE(posted);
+    EXPECT_GE(ticks, 1);
+    ASSERT_EQ(form.navigated.size(), navigated + 1) << "the page did not load during the sleep";
+    EXPECT_EQ(form.navigated.back(), "about:blank");
+    ASSERT_GE(form.statusTexts.size(), texts + 2);
+    EXPECT_EQ(form.statusTexts[texts], "正在打开网页 about:blank...");
+    EXPECT_EQ(form.statusTexts.back(), "完成");
 }
 
 TEST_F(BrowserTest, StatusTextShowsLoadingTheHoveredLinkAndEmptyWhenItIsLeft) {

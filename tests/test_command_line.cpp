@@ -9,6 +9,7 @@
 
 #include "app/command_line.h"
 #include "platform/application.h"
+#include "platform/browser_sandbox.h"
 
 namespace {
 
@@ -20,28 +21,29 @@ TEST(CommandLine, DecidesWhatToDoFromTheArguments) {
         std::vector<std::string> args;
         CommandLine::Action action;
         int exitCode;
-        bool toStderr;
+        std::string refusal;  // the line before the use line when refused
     };
     const CommandLine::Action run = CommandLine::Action::Run, print = CommandLine::Action::PrintAndExit;
     const Case cases[] = {
-        {{}, run, 0, false},
-        {{"-platform", "xcb"}, run, 0, false},  // Qt's, passed on
-        {{"--platform", "wayland"}, run, 0, false},
-        {{"-session", "10d2c3-1"}, run, 0, false},  // a session manager restoring the desktop
-        {{"-session"}, print, 2, true},
-        {{"--version"}, print, 0, false},
-        {{"--help"}, print, 0, false},
-        {{"-h"}, print, 0, false},
-        {{"-platform", "xcb", "--version"}, print, 0, false},
-        {{"--bogus"}, print, 2, true},
-        {{"https://kyfw.12306.cn/"}, print, 2, true},
-        {{""}, print, 2, true},
-        {{"--version", "--help"}, print, 2, true},
-        {{"--version", "--version"}, print, 2, true},
-        {{"-platform"}, print, 2, true},  // a platform without its name
-        {{"-platform", ""}, print, 2, true},
-        {{"-style", "fusion"}, print, 2, true},  // Qt's other options are not taken
-        {{"-version"}, print, 2, true},
+        {{}, run, 0, ""},
+        {{"-platform", "xcb"}, run, 0, ""},  // Qt's, passed on
+        {{"--platform", "wayland"}, run, 0, ""},
+        {{"-session", "10d2c3-1"}, run, 0, ""},  // a session manager restoring the desktop
+        {{"-platform", "xcb", "-session", "10d2c3-1"}, run, 0, ""},
+        {{"--version"}, print, 0, ""},
+        {{"-version"}, print, 0, ""},  // one dash or two, as Qt's own -platform
+        {{"--help"}, print, 0, ""},
+        {{"-h"}, print, 0, ""},
+        {{"-platform", "xcb", "--version"}, print, 0, ""},
+        {{"-session"}, print, 2, "Missing value after '-session'."},
+        {{"-platform"}, print, 2, "Missing value after '-platform'."},
+        {{"-platform", ""}, print, 2, "Missing value after '-platform'."},
+        {{"--bogus"}, print, 2, "Unknown option 'bogus'."},
+        {{"-style", "fusion"}, print, 2, "Unknown option 'style'."},  // Qt's other options are not taken
+        {{"https://kyfw.12306.cn/"}, print, 2, "Unexpected argument 'https://kyfw.12306.cn/'."},
+        {{""}, print, 2, "Unexpected argument ''."},
+        {{"--version", "--help"}, print, 2, "Unexpected argument '--help' after '--version'."},
+        {{"--version", "--version"}, print, 2, "Unexpected argument '--version' after '--version'."},
     };
     for (const Case& c : cases) {
         std::string shown;
@@ -50,10 +52,10 @@ TEST(CommandLine, DecidesWhatToDoFromTheArguments) {
         EXPECT_EQ(got.action, c.action) << shown;
         EXPECT_EQ(got.exitCode, c.exitCode) << shown;
         if (c.action == print) {
-            EXPECT_EQ(got.toStderr, c.toStderr) << shown;
-            if (c.exitCode == 2) {
-                EXPECT_EQ(got.output, app::UsageLine()) << shown;
-            }
+            EXPECT_EQ(got.toStderr, c.exitCode != 0) << shown;
+        }
+        if (c.exitCode == 2) {
+            EXPECT_EQ(got.output, "zantoro: " + c.refusal + "\n" + app::UsageLine()) << shown;
         }
     }
     EXPECT_EQ(ParseCommandLine({"--version"}).output, "Zantoro " ZANTORO_VERSION "\n");
@@ -109,6 +111,30 @@ TEST(SessionPlatform, WaylandGoesThroughXWaylandUnlessTheUserChose) {
             << "QT_QPA_PLATFORM=" << c.session.qpaPlatform << " WAYLAND_DISPLAY=" << c.session.waylandDisplay
             << " XDG_SESSION_TYPE=" << c.session.sessionType << " DISPLAY=" << c.session.display
             << " args=" << c.args.size();
+    }
+}
+
+// Chromium makes no sandbox for root: the program refuses root unless the sandbox was turned off on purpose.
+TEST(BrowserSandbox, RootIsRefusedUnlessTheSandboxIsTurnedOff) {
+    struct Case {
+        unsigned euid;
+        bool disableSandboxSet;
+        std::string chromiumFlags;
+        bool refused;
+    };
+    const Case cases[] = {
+        {1000, false, "", false},
+        {1000, true, "", false},
+        {0, false, "", true},
+        {0, true, "", false},                          // QTWEBENGINE_DISABLE_SANDBOX, set to anything
+        {0, false, "--no-sandbox", false},
+        {0, false, "--lang=zh-CN  --no-sandbox ", false},
+        {0, false, "--no-sandboxing", true},           // a flag is a whole word
+        {0, false, "--disable-gpu", true},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(platform::BrowserRefusesUser(c.euid, c.disableSandboxSet, c.chromiumFlags), c.refused)
+            << "euid " << c.euid << " set " << c.disableSandboxSet << " flags '" << c.chromiumFlags << "'";
     }
 }
 

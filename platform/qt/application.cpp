@@ -8,6 +8,11 @@
 #include <QTranslator>
 #include <cstdlib>
 
+#include "browser/engine_work.h"
+#include "compositor_setup.h"
+#include "known_notices.h"
+#include "trace.h"
+
 namespace platform {
 
 namespace {
@@ -77,16 +82,22 @@ void SubstituteChineseFonts() {
 }  // namespace
 
 Application::Application(int& argc, char** argv, const std::string& programName) {
+    DropKnownNotices();  // before the QApplication, whose start already asks for the runtime folder
     // Qt WebEngine describes its graphics set-up on every start; a terminal shows only what went wrong.
     // QT_LOGGING_RULES still overrides this.
     QLoggingCategory::setFilterRules(QStringLiteral("qt.webenginecontext.debug=false\n"
                                                     "qt.webenginecontext.info=false\n"
                                                     "js=false"));
     UseChineseBrowserPages();
-    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+    if (const std::string timing = Env("ZANTORO_TIMING_LOG"); !timing.empty()) StartTimingLog(timing);
     QCoreApplication::setOrganizationName(QString::fromStdString(programName));
     QCoreApplication::setApplicationName(QString::fromStdString(programName));
+    SetUpCompositor();  // after the names: the renderer seen before is kept in the program's cache folder
+    // The browser's GPU thread shares the windows' OpenGL; without OpenGL there is nothing to share.
+    if (ActiveCompositor() == Compositor::OpenGL) QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     d_ = std::make_unique<Impl>(argc, argv);
+    CompositorSetUpDone();
+    WatchForEngineQueue();
     // Forms end the program through the message loop; hiding the last visible one must not.
     QApplication::setQuitOnLastWindowClosed(false);
     SubstituteChineseFonts();

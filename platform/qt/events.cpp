@@ -6,8 +6,8 @@
 
 #include <chrono>
 #include <string>
-#include <thread>
 
+#include "browser/engine_work.h"
 #include "trace.h"
 
 namespace platform {
@@ -32,7 +32,7 @@ void DoEventsFor(unsigned milliseconds) {
 
 void Sleep(unsigned milliseconds) {
     TraceLine("sleep " + std::to_string(milliseconds));
-    std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds));
+    BlockRunningEngineWork(std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds));
 }
 
 }  // namespace platform

@@ -10,6 +10,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "compositor_setup.h"
+#include "window_background.h"
 #include "form_host.h"
 #include "frame_extents.h"
 #include "icon_registry.h"
@@ -183,6 +185,7 @@ void WhenOnScreen(Form& form, std::function<void()> work) {
 bool FormWidget::event(QEvent* event) {
     const bool handled = QWidget::event(event);
     if (event->type() == QEvent::Paint && !host_.onScreen) {
+        FirstFrameShown();
         if (host_.whenOnScreen.empty())
             host_.onScreen = true;
         else
@@ -281,6 +284,8 @@ void Form::Show(bool modal) {
             w->setWindowState(w->windowState() | Qt::WindowMaximized);
         }
     }
+    // An OpenGL window is black until its first frame; the form's own colour is what the frame starts from.
+    if (!h.onScreen && ActiveCompositor() == Compositor::OpenGL) FillUndrawnWith(*w, w->palette().color(QPalette::Window));
     w->show();
     w->raise();
     w->activateWindow();

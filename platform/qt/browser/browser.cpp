@@ -20,6 +20,8 @@
 #include <utility>
 
 #include "browser/browser_page.h"
+#include "browser/engine_work.h"
+#include "platform/compositor.h"
 #include "platform/error.h"
 #include "form_host.h"
 #include "handle_table.h"
@@ -66,12 +68,13 @@ std::unique_ptr<WidgetHost> MakeEmbedding(Form& form, Container* in, const Twips
     WidgetHost& container = in ? in->ContainerHost() : form.ContainerHost();
     auto* embedding = new QWidget(container.widget);
     embedding->setGeometry(PixelRect(where));
-    // The browser draws through OpenGL. Said before the window is made, the window is made for it; a browser
-    // arriving in a window already on screen would make Qt destroy and remake the window (it flashes).
-    // Without OpenGL windows (offscreen, even where it can make a context) there is nothing to say: the browser
-    // then draws in software.
+    // On the OpenGL path the browser draws through OpenGL. Said before the window is made, the window is made
+    // for it; a browser arriving in a window already on screen would make Qt destroy and remake the window (it
+    // flashes). With the software compositor, or without OpenGL windows (offscreen, even where it can make a
+    // context), there is nothing to say: the browser then draws in software and the window stays a plain one.
     QOpenGLContext* shared = QOpenGLContext::globalShareContext();
-    if (shared && shared->isValid() && QGuiApplication::platformName() != QLatin1String("offscreen")) {
+    if (ActiveCompositor() == Compositor::OpenGL && shared && shared->isValid() &&
+        QGuiApplication::platformName() != QLatin1String("offscreen")) {
         auto* composed = new QOpenGLWidget(embedding);
         composed->setGeometry(0, 0, 0, 0);
         composed->hide();
@@ -93,9 +96,20 @@ struct WebBrowser::Impl {
     ~Impl();
 
     // Handlers may do anything, unloading the form included: the form is held while one runs, and an unloaded
-    // form's control raises nothing more.
+    // form's control raises nothing more. What the engine reports while the thread sleeps is raised at the next
+    // yield, in its order, as a sleeping thread's messages are handled then.
     template <class F>
-    bool Raise(F&& raise) {
+    bool Raise(F raise) {
+        if (!ControlEventsHeld()) return RaiseNow(raise);
+        std::weak_ptr<bool> alive = alive_;
+        HoldControlEvent([this, alive, raise]() mutable {
+            if (!alive.expired()) RaiseNow(raise);
+        });
+        return !FormAccess::Host(self.Parent()).unloaded;
+    }
+    // Raised at once, also during a sleep: the engine waits for the answer (a new window's page).
+    template <class F>
+    bool RaiseNow(F& raise) {
         std::weak_ptr<bool> alive = alive_;
         RaiseFor(self.Parent(), [&] {
             try {
@@ -203,15 +217,15 @@ void WebBrowser::Impl::CreatePage() {
     });
     QObject::connect(page, &QWebEnginePage::linkHovered, view, [this](const QString& url) { OnLinkHovered(url); });
     QObject::connect(page, &QWebEnginePage::windowCloseRequested, view, [this] {
-        Raise([&] {
+        Raise([this] {
             if (self.WindowClosing) self.WindowClosing();
         });
     });
     page->newWindow = [this] { return OnNewWindow(); };
     page->runDialog = [this](QDialog& dialog) { return RunDialog(dialog); };
     page->frameLoaded = [this](const QUrl& url) {
-        Raise([&] {
-            if (self.NavigateComplete2) self.NavigateComplete2(self, Address(url));
+        Raise([this, address = Address(url)] {
+            if (self.NavigateComplete2) self.NavigateComplete2(self, address);
         });
     };
     if (pending) {
@@ -254,8 +268,8 @@ bool WebBrowser::Impl::RunDialog(QDialog& dialog) {
 }
 
 void WebBrowser::Impl::StatusText(const QString& text) {
-    Raise([&] {
-        if (self.StatusTextChange) self.StatusTextChange(Utf8(text));
+    Raise([this, status = Utf8(text)] {
+        if (self.StatusTextChange) self.StatusTextChange(status);
     });
 }
 
@@ -291,8 +305,9 @@ void WebBrowser::Impl::OnLoadFinished(bool errorAnswer) {
     // The address the browser ended on: after a redirect the final one, after a failure the one attempted.
     const std::string url = Address(page->url());
     std::weak_ptr<bool> pageAlive = pageAlive_;
-    if (!Raise([&] { if (self.StatusTextChange) self.StatusTextChange("完成"); }) || pageAlive.expired()) return;
-    if (!Raise([&] { if (self.NavigateComplete2) self.NavigateComplete2(self, url); }) || pageAlive.expired()) return;
+    if (!Raise([this] { if (self.StatusTextChange) self.StatusTextChange("完成"); }) || pageAlive.expired()) return;
+    if (!Raise([this, url] { if (self.NavigateComplete2) self.NavigateComplete2(self, url); }) || pageAlive.expired())
+        return;
     std::weak_ptr<bool> alive = alive_;
     if (bodyTextAddress.empty() || url != bodyTextAddress) {
         bodyText.reset();
@@ -310,7 +325,7 @@ void WebBrowser::Impl::OnLoadFinished(bool errorAnswer) {
                                 bodyText = Utf8(result.toString());
                             else
                                 bodyText.reset();
-                            Raise([&] {
+                            Raise([this, url] {
                                 if (self.DocumentComplete) self.DocumentComplete(self, url);
                             });
                         });
@@ -319,10 +334,10 @@ void WebBrowser::Impl::OnLoadFinished(bool errorAnswer) {
 QWebEnginePage* WebBrowser::Impl::OnNewWindow() {
     WebBrowser* target = nullptr;
     bool cancel = false;
-    if (!Raise([&] {
-            if (self.NewWindow2) self.NewWindow2(target, cancel);
-        }))
-        return nullptr;
+    auto raise = [&] {
+        if (self.NewWindow2) self.NewWindow2(target, cancel);
+    };
+    if (!RaiseNow(raise)) return nullptr;
     if (cancel || !target || target == &self) return nullptr;
     target->d_->CreatePage();
     return target->d_->page;

@@ -1,0 +1,17 @@
+// Layer-internal: the compositor chosen before Qt starts, applied to Qt, and what the machine's OpenGL turned
+// out to be, kept for the next start beside the browser's cache.
+#pragma once
+#include "platform/compositor.h"
+
+namespace platform {
+
+// Before the QApplication: chooses, and for Software asks Qt Quick for its software scene graph and the window
+// system for no OpenGL at all (nothing then makes a GL context, the browser included).
+void SetUpCompositor();
+// Once the QApplication stands: takes back what was set in the environment only for Qt's own start-up, so
+// that programs started from here do not inherit it.
+void CompositorSetUpDone();
+// A form's first frame is on screen: on the OpenGL path, the renderer is looked up a while later.
+void FirstFrameShown();
+
+}  // namespace platform
