@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "platform/codepage.h"
+#include "platform/error.h"
 #include "platform/menu.h"
 #include "platform/notify_icon.h"
 #include "platform/process.h"
@@ -65,19 +66,19 @@ platform::LRESULT TrayWndProc(platform::HWND hwnd, platform::UINT msg, platform:
         if (g_trayWindow) {
             // A step that fails (a window that cannot take the focus) is skipped; the next one still runs.
             platform::Form& window = g_trayWindow->TrayForm();
-            try {
+            platform::IgnoringErrors([&] {
                 if (window.GetWindowState() == platform::WindowState::Minimized)
                     window.SetWindowState(g_trayWindow->OldWindowState());
-            } catch (...) {}
-            try { window.Show(); } catch (...) {}
-            try { window.SetFocus(); } catch (...) {}
+            });
+            platform::IgnoringErrors([&] { window.Show(); });
+            platform::IgnoringErrors([&] { window.SetFocus(); });
         }
         return 0;
     }
     if (msg == kTrayCallbackMessage && lParam == static_cast<platform::LPARAM>(platform::WM_RBUTTONUP)) {
         if (g_trayWindow && g_trayMenu) {
-            try { platform::SetForegroundWindow(g_trayWindow->TrayForm().hWnd()); } catch (...) {}
-            try { g_trayWindow->TrayForm().PopupMenu(*g_trayMenu); } catch (...) {}
+            platform::IgnoringErrors([] { platform::SetForegroundWindow(g_trayWindow->TrayForm().hWnd()); });
+            platform::IgnoringErrors([] { g_trayWindow->TrayForm().PopupMenu(*g_trayMenu); });
         }
         return 0;
     }

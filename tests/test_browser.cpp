@@ -21,6 +21,7 @@
 #include "platform/timer.h"
 #include "platform/window.h"
 #include "platform/testing/widgets.h"
+#include "tests/support/browser_form.h"
 #include "tests/support/browser_probe.h"
 #include "tests/support/fixture_site.h"
 
@@ -44,9 +45,9 @@ FormOptions Options() {
 }
 
 // A form holding one browser that fills it, recording every event of the browser.
-class TestForm : public Form {
+class TestForm : public probe::BrowserForm {
 public:
-    TestForm() : Form(Options()), browser(*this, Twips{0, 0, 12000, 9000}) {
+    TestForm() : BrowserForm(Options()) {
         browser.StatusTextChange = [this](const std::string& text) { statusTexts.push_back(text); };
         browser.NavigateComplete2 = [this](WebBrowser& b, const std::string& url) {
             EXPECT_EQ(&b, &browser);
@@ -61,7 +62,6 @@ public:
         std::string url;
         std::optional<std::string> body;
     };
-    WebBrowser browser;
     std::vector<std::string> statusTexts;
     std::vector<std::string> navigated;
     std::vector<Completed> completed;

@@ -9,6 +9,7 @@
 #include "platform/browser.h"
 #include "platform/form.h"
 #include "platform/forms.h"
+#include "tests/support/browser_form.h"
 #include "tests/support/browser_probe.h"
 #include "tests/support/fixture_site.h"
 
@@ -24,10 +25,9 @@ FormOptions Options() {
     return o;
 }
 
-class TestForm : public Form {
+class TestForm : public probe::BrowserForm {
 public:
-    TestForm() : Form(Options()), browser(*this, Twips{0, 0, 9000, 6000}) {}
-    WebBrowser browser;
+    TestForm() : BrowserForm(Options()) {}
 };
 
 class BrowserLanguage : public ::testing::Test {

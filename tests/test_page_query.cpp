@@ -14,6 +14,7 @@
 #include "platform/send_keys.h"
 #include "platform/page_query.h"
 #include "platform/testing/trace.h"
+#include "tests/support/browser_form.h"
 #include "tests/support/browser_probe.h"
 #include "tests/support/fixture_site.h"
 
@@ -29,10 +30,9 @@ FormOptions Options() {
     return o;
 }
 
-class BrowserForm : public Form {
+class BrowserForm : public probe::BrowserForm {
 public:
-    BrowserForm() : Form(Options()), browser(*this, Twips{0, 0, 1900 * 15, 1000 * 15}) {}
-    WebBrowser browser;
+    BrowserForm() : probe::BrowserForm(Options()) {}
 };
 
 class PageQuery : public ::testing::Test {

@@ -16,6 +16,7 @@
 #include "platform/timer.h"
 #include "platform/window.h"
 #include "platform/testing/widgets.h"
+#include "tests/support/browser_form.h"
 #include "tests/support/browser_probe.h"
 #include "tests/support/fixture_site.h"
 
@@ -38,9 +39,9 @@ FormOptions Options() {
     return o;
 }
 
-class TestForm : public Form {
+class TestForm : public probe::BrowserForm {
 public:
-    TestForm() : Form(Options()), browser(*this, Twips{0, 0, 12000, 9000}), ticker(*this, 50, true) {
+    TestForm() : BrowserForm(Options()), ticker(*this, 50, true) {
         browser.NavigateComplete2 = [this](WebBrowser&, const std::string& url) { navigated.push_back(url); };
         browser.DocumentComplete = [this](WebBrowser& b, const std::string& url) {
             completed.push_back(url);
@@ -49,7 +50,6 @@ public:
         };
         ticker.OnTimer = [this] { ++ticks; };
     }
-    WebBrowser browser;
     Timer ticker;  // one of the program's timers: it must keep ticking while a prompt waits
     int ticks = 0;
     std::vector<std::string> navigated;
