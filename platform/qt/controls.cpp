@@ -14,7 +14,10 @@
 
 #include "platform/error.h"
 #include "platform/form.h"
-#include "form_host.h"
+#include "platform/screen.h"
+#include "form_hold_p.h"
+#include "screen_p.h"
+#include "widget_host.h"
 #include "handle_table.h"
 #include "trace.h"
 

@@ -1,6 +1,6 @@
 #include "platform/menu.h"
 
-#include "menu_widget.h"
+#include "menu_p.h"
 
 #include <QAction>
 #include <QPointer>
@@ -8,7 +8,7 @@
 
 #include <algorithm>
 
-#include "form_host.h"
+#include "form_p.h"
 
 namespace platform {
 

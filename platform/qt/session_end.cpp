@@ -11,7 +11,6 @@
 
 #include "session_end.h"
 
-#include "form_host.h"
 #include "platform/forms.h"
 #include "platform/process.h"
 #include "platform/window.h"

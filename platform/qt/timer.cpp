@@ -5,7 +5,8 @@
 
 #include <algorithm>
 
-#include "form_host.h"
+#include "form_p.h"
+#include "timer_p.h"
 
 namespace platform {
 

@@ -11,7 +11,7 @@
 #include <map>
 #include <optional>
 
-#include "form_host.h"
+#include "form_hold_p.h"
 #include "platform/forms.h"
 #include "handle_table.h"
 #include "trace.h"
