@@ -16,6 +16,7 @@
 #include "platform/form.h"
 #include "platform/screen.h"
 #include "form_hold_p.h"
+#include "form_p.h"
 #include "screen_p.h"
 #include "widget_host.h"
 #include "handle_table.h"
@@ -134,7 +135,7 @@ private:
 
 template <class W>
 W* As(const Control& control) {
-    return static_cast<W*>(control.Host().widget.data());
+    return static_cast<W*>(FormAccess::Host(control).widget.data());
 }
 
 }  // namespace

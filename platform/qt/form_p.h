@@ -60,9 +60,10 @@ struct FormHost : WidgetHost {
     std::shared_ptr<bool> alive = std::make_shared<bool>(true);
 };
 
-// Reaches the protected designer events and the private host of a form.
+// Reaches the protected designer events and the private host of a form, and the host of a control.
 struct FormAccess {
     static FormHost& Host(Form& form) { return static_cast<FormHost&>(*form.host_); }
+    static WidgetHost& Host(const Control& control) { return *control.host_; }
     static void Load(Form& form) { RaiseFor(form, [&] { form.Form_Load(); }); }
     static void QueryUnload(Form& form, int& cancel, int mode) {
         RaiseFor(form, [&] { form.Form_QueryUnload(cancel, mode); });

@@ -161,7 +161,7 @@ struct WebBrowser::Impl {
 };
 
 WebBrowser::Impl::Impl(WebBrowser& control) : self(control) {
-    QWidget* embedding = control.Host().widget;
+    QWidget* embedding = FormAccess::Host(control).widget;
     auto* layout = new QVBoxLayout(embedding);
     layout->setContentsMargins(0, 0, 0, 0);
 
@@ -193,7 +193,7 @@ void WebBrowser::Impl::CreatePage() {
     if (page) return;
     waitingForScreen = false;
     if (!profile) profile = SharedProfile();
-    QWidget* embedding = self.Host().widget;
+    QWidget* embedding = FormAccess::Host(self).widget;
     view = new QWebEngineView(embedding);
     page = new BrowserPage(profile.get(), view);
     // A page can go after its control (Discard); the profile must outlive it.
@@ -248,7 +248,7 @@ void WebBrowser::Impl::Discard() {
     page->frameLoaded = nullptr;
     page->runDialog = nullptr;
     QObject::disconnect(page, nullptr, view, nullptr);
-    QWidget* embedding = self.Host().widget;
+    QWidget* embedding = FormAccess::Host(self).widget;
     if (embedding) embedding->setFocusProxy(nullptr);
     // Often asked from inside one of the page's own events: the page goes once that has returned.
     view->hide();
