@@ -18,9 +18,8 @@
 #include "form_hold_p.h"
 #include "form_p.h"
 #include "screen_p.h"
-#include "widget_host.h"
-#include "handle_table.h"
-#include "trace.h"
+#include "handle_table_p.h"
+#include "trace_p.h"
 
 namespace platform {
 

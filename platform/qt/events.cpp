@@ -8,7 +8,7 @@
 #include <string>
 
 #include "browser/engine_work.h"
-#include "trace.h"
+#include "trace_p.h"
 
 namespace platform {
 

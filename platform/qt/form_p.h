@@ -14,7 +14,7 @@
 
 #include "platform/form.h"
 #include "form_hold_p.h"
-#include "widget_host.h"
+#include "handle_table_p.h"
 
 namespace platform {
 

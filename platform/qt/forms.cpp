@@ -8,8 +8,8 @@
 #include "form_hold_p.h"
 #include "form_p.h"
 #include "forms_p.h"
-#include "handle_table.h"
-#include "session_end.h"
+#include "handle_table_p.h"
+#include "session_end_p.h"
 
 namespace platform {
 
@@ -35,7 +35,7 @@ void ForgetLoadedForm(Form& form) {
 void AdoptLoadedForm(std::unique_ptr<Form> form) {
     FormAccess::Host(*form).loaded = true;
     Loaded().push_back(std::move(form));
-    WatchSessionEnd();
+    WatchSessionEnd(&Forms);
 }
 
 void RunLoadEvent(Form& form) { FormAccess::Load(form); }

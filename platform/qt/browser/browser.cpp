@@ -26,10 +26,9 @@
 #include "form_hold_p.h"
 #include "form_p.h"
 #include "screen_p.h"
-#include "handle_table.h"
-#include "profile_location.h"
-#include "trace.h"
-#include "widget_host.h"
+#include "handle_table_p.h"
+#include "profile_location_p.h"
+#include "trace_p.h"
 #include "platform/names.h"
 
 namespace platform {

@@ -5,7 +5,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-#include "handle_table.h"
+#include "handle_table_p.h"
 #include "platform/names.h"
 
 namespace platform {

@@ -17,7 +17,7 @@
 
 #include "platform/browser.h"
 #include "browser/browser_page.h"
-#include "trace.h"
+#include "trace_p.h"
 
 namespace platform {
 
