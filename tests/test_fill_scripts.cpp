@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -25,6 +26,7 @@
 #include "platform/testing/ticks.h"
 #include "platform/testing/trace.h"
 #include "platform/window.h"
+#include "tests/support/main_window.h"
 #include "tests/support/browser_probe.h"
 #include "tests/support/fixture_site.h"
 #include "tests/support/program_site.h"
@@ -61,20 +63,13 @@ protected:
     void SetUp() override {
         Site();
         account::Values() = {};
-        platform::seams::SetMessageBoxHook([this](const platform::MessageBoxCall& call) {
-            boxes.push_back(call);
-            return platform::vbOK;
-        });
-        main = &platform::Load<Form10>();
-        main->Timer4.SetEnabled(false);  // the start-up sequence would load the entry page over the test's own
-        main->Show();
-        main->PageWindow = main->GetBrowserWindow(main->hWnd());
+        window_.emplace([this](const platform::MessageBoxCall& call) { boxes.push_back(call); });
+        main = &window_->Main();
         ASSERT_NE(main->PageWindow, 0u);
     }
     void TearDown() override {
         platform::seams::StopTrace();
-        programsite::UnloadEverything();
-        platform::seams::SetMessageBoxHook(nullptr);
+        window_.reset();
         account::Values() = {};
     }
 
@@ -112,6 +107,7 @@ protected:
         return platform::seams::StopTrace();
     }
 
+    std::optional<probe::MainWindowUnderTest> window_;
     Form10* main = nullptr;
     std::vector<platform::MessageBoxCall> boxes;
     bool dialogOpened = false;
