@@ -8,7 +8,11 @@ anything itself:
   - "page loaded": the fixture login page, served here, requests /loaded from its window load event; this server
     stamps the request's arrival;
   - memory, 5 s after the page loaded: the sum of PSS (/proc/PID/smaps_rollup) over every live process started
-    from the program (the browser's QtWebEngineProcess children included), and the main process's RSS.
+    from the program (the browser's QtWebEngineProcess children included), and the main process's RSS;
+  - pop-ups, both programs alike: a target=_blank link clicked through the X server (xdotool) ten times, each
+    pop-up closing itself before the next click, and the time from each click to its page's request arriving here;
+    the PSS that each of five open pop-ups adds (and the main process's part of it); and the PSS and processes
+    before and after twenty pop-ups opened by script and closed again.
 Times are milliseconds from just before the fork/exec of the program. Needs DISPLAY (run it under xvfb-run).
 Standard library only.
 """
@@ -573,6 +577,13 @@ def main():
     for label, key in (("before", "pss_before"), ("after", "pss_after")):
         popup_row("PSS %s %d pop-ups opened and closed (MiB)" % (label, POPUPS), "closed", lambda r, k=key: r[k], 1,
                   "", 1024.0)
+    def after_against_before(kind):
+        b = popup_median(kind, "closed", lambda r: r["pss_before"])
+        a = popup_median(kind, "closed", lambda r: r["pss_after"])
+        return "%.2f" % (a / b) if a and b else "-"
+
+    rows.append(("  PSS after against before", after_against_before("floor"), after_against_before("program"), "-",
+                 "<= 1.1"))
     rows.append(("  processes before / after", "/".join(fmt(popup_median("floor", "closed", lambda r, k=k: r[k]))
                                                       for k in ("procs_before", "procs_after")),
                  "/".join(fmt(popup_median("program", "closed", lambda r, k=k: r[k]))
