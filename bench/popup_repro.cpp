@@ -1,7 +1,8 @@
-// A bare reproduction of the pop-up stall, with nothing of the program's own: one QWebEngineView on a page with
-// a target=_blank link, createWindow answered with a new view, the link clicked ten times, each pop-up closed
-// before the next click. A small server of its own stamps when the opener's mousedown reached the page and when
-// each pop-up's page was asked for. Prints one line per click: "click N down_ms=.. requested_ms=..".
+// The pop-up stall looked for with nothing of the program's own: one QWebEngineView on a page with a target=_blank
+// link, createWindow answered with a new view, the link clicked ten times (posted to the view's input widget, or
+// through the X server with xdotool), each pop-up closed before the next click. A small server of its own stamps
+// when the opener's mousedown reached the page and when each pop-up's page was asked for, so that input held back
+// shows as a late mousedown and a late request. Prints one line per click: "click N down_ms=.. requested_ms=..".
 //
 //   popup_repro [--close hide|delete] [--clicks N] [--wait MS] [--input posted|x]
 #include <QApplication>
