@@ -8,11 +8,7 @@ anything itself:
   - "page loaded": the fixture login page, served here, requests /loaded from its window load event; this server
     stamps the request's arrival;
   - memory, 5 s after the page loaded: the sum of PSS (/proc/PID/smaps_rollup) over every live process started
-    from the program (the browser's QtWebEngineProcess children included), and the main process's RSS;
-  - pop-ups, both programs alike: a target=_blank link clicked through the X server (xdotool) ten times, each
-    pop-up closing itself before the next click, and the time from each click to its page's request arriving here;
-    the PSS that each of five open pop-ups adds (and the main process's part of it); and the PSS and processes
-    before and after twenty pop-ups opened by script and closed again.
+    from the program (the browser's QtWebEngineProcess children included), and the main process's RSS.
 Times are milliseconds from just before the fork/exec of the program. Needs DISPLAY (run it under xvfb-run).
 Standard library only.
 """
@@ -29,6 +25,8 @@ import tempfile
 import threading
 import time
 
+import popup_bench
+
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 LOGIN_PAGE = os.path.join(ROOT, "tests", "fixtures", "login.html")
 SETTLE_SECONDS = 5.0
@@ -41,37 +39,6 @@ PROGRAM_STARTUP_WAIT_MS = 200 + 800
 # The page tells the server when its window load event fired; a fresh query keeps any cache out of the way.
 BEACON = (b"<script>addEventListener('load', function () {"
           b" new Image().src = '/loaded?' + Date.now() + Math.random(); });</script>")
-# The pop-up page: once the bench has measured it settled, it opens pop-ups one after another on another site
-# (their own renderer), one a second. With ?close each closes itself by script once loaded, and the page reports
-# when all are closed; with ?stay they stay open and the page reports when the last one has loaded.
-POPUPS = 20
-OPEN_POPUPS = 5
-POPUP_OPENER = (b"<!DOCTYPE html><title>pop-ups</title><body>pop-ups" + BEACON + b"<script>"
-                b"var stay = location.search.indexOf('stay') >= 0, n = stay ? %d : %d, opened = [];"
-                b"function done() { new Image().src = '/popups-done?' + opened.filter(function (w) { return w.closed; }).length; }"
-                b"function next() {"
-                b"  if (opened.length == n) { var t0 = Date.now(); (function wait() {"
-                b"    if (stay || opened.every(function (w) { return w.closed; }) || Date.now() - t0 > 10000) done();"
-                b"    else setTimeout(wait, 100); })(); return; }"
-                b"  opened.push(window.open(location.protocol + '//localhost:' + location.port + '/popup-page?'"
-                b"    + (stay ? 'stay' : 'close') + opened.length, '_blank'));"
-                b"  setTimeout(next, 1000); }"
-                b"(function poll() { fetch('/popups-go').then(function (r) { return r.text(); })"
-                b"  .then(function (t) { if (t == 'go') next(); else setTimeout(poll, 200); }); })();"
-                b"</script></body>") % (OPEN_POPUPS, POPUPS)
-POPUP_PAGE = (b"<!DOCTYPE html><title>pop-up</title><body style='background:#8cf'><h1>pop-up</h1>"
-              b"<script>if (location.search.indexOf('close') >= 0) addEventListener('load', function () {"
-              b" setTimeout(function () { window.close(); }, 300); });</script></body>")
-# The click page: a target=_blank link clear of the program's buttons; each pop-up it opens (same site, as the
-# ticketing site's are) closes itself by script 300 ms after it loaded, before the next click.
-CLICKS = 10
-CLICK_LINK = (260, 160, 600, 300)  # left, top, width, height in the page, px
-CLICK_OPENER = (b"<!DOCTYPE html><title>click</title><body style='margin:0'>click" + BEACON +
-                b"<a id=open target=_blank href='/click-popup?0' style='position:absolute;left:%dpx;top:%dpx;"
-                b"width:%dpx;height:%dpx;display:block;background:#ddf'>open</a><script>"
-                b"var n = 0, a = document.getElementById('open');"
-                b"a.addEventListener('click', function () { a.href = '/click-popup?' + (++n); });"
-                b"</script></body>") % CLICK_LINK
 PIXEL = bytes.fromhex("47494638396101000100800000000000ffffff21f90401000000002c00000000010001000002024401003b")
 
 
@@ -94,10 +61,6 @@ class Site(http.server.ThreadingHTTPServer):
         self.lock = threading.Lock()
         self.loaded_at = None
         self.loaded_event = threading.Event()
-        self.popups_go = False
-        self.popups_done = threading.Event()
-        self.popups_closed = 0
-        self.click_requests = []  # arrival of each /click-popup request
 
     def url(self, path):
         return "http://127.0.0.1:%d%s" % (self.server_address[1], path)
@@ -106,9 +69,6 @@ class Site(http.server.ThreadingHTTPServer):
         with self.lock:
             self.loaded_at = None
             self.loaded_event.clear()
-            self.popups_go = False
-            self.popups_done.clear()
-            self.click_requests = []
 
     def mark_loaded(self):
         now = time.monotonic()
@@ -125,22 +85,6 @@ class Handler(http.server.BaseHTTPRequestHandler):
         path = self.path.split("?", 1)[0]
         if path == "/loaded":
             self.server.mark_loaded()
-            self.reply(200, "image/gif", PIXEL)
-        elif path == "/popups.html":
-            self.reply(200, "text/html; charset=utf-8", POPUP_OPENER)
-        elif path == "/popups-go":
-            self.reply(200, "text/plain", b"go" if self.server.popups_go else b"wait")
-        elif path == "/popup-page":
-            self.reply(200, "text/html; charset=utf-8", POPUP_PAGE)
-        elif path == "/click.html":
-            self.reply(200, "text/html; charset=utf-8", CLICK_OPENER)
-        elif path == "/click-popup":
-            with self.server.lock:
-                self.server.click_requests.append(time.monotonic())
-            self.reply(200, "text/html; charset=utf-8", POPUP_PAGE.replace(b"indexOf('close') >= 0", b"true"))
-        elif path == "/popups-done":
-            self.server.popups_closed = int(self.path.split("?", 1)[1] or 0) if "?" in self.path else 0
-            self.server.popups_done.set()
             self.reply(200, "image/gif", PIXEL)
         elif path in ("/", "/login.html"):
             self.reply(200, "text/html; charset=utf-8", self.server.login_page)
@@ -291,81 +235,6 @@ def tree_memory(pid):
     return sum(kib("/proc/%d/smaps_rollup" % p, "Pss") for p in pids), len(pids)
 
 
-def run_popups(site, command, env, log, stay=False):
-    """The program on the pop-up page: tree PSS and process count settled before the first pop-up, and settled
-    after the last one closed itself (or, with stay, after the last one loaded, all of them open), with the main
-    process's PSS."""
-    site.reset()
-    proc = subprocess.Popen(command, env=env, stdin=subprocess.DEVNULL, stdout=log, stderr=log,
-                            start_new_session=True)
-    try:
-        if not site.loaded_event.wait(START_TIMEOUT):
-            return {"error": "pop-up page not loaded within %.0f s" % START_TIMEOUT}
-        time.sleep(SETTLE_SECONDS)
-        before = tree_memory(proc.pid)
-        main_before = kib("/proc/%d/smaps_rollup" % proc.pid, "Pss")
-        site.popups_go = True
-        if not site.popups_done.wait(POPUPS * 2.0 + 30.0):
-            return {"error": "pop-ups not done"}
-        time.sleep(SETTLE_SECONDS)
-        if proc.poll() is not None:
-            return {"error": "exited with %s during the pop-ups" % proc.returncode}
-        after = tree_memory(proc.pid)
-        main_after = kib("/proc/%d/smaps_rollup" % proc.pid, "Pss")
-        return {"pss_before": before[0], "procs_before": before[1], "pss_after": after[0], "procs_after": after[1],
-                "main_before": main_before, "main_after": main_after, "closed": site.popups_closed,
-                "windows": len(visible_windows(proc.pid))}
-    finally:
-        stop(proc)
-
-
-def run_clicks(site, command, env, log):
-    """The program on the click page: the link clicked through the X server, CLICKS times, each pop-up closing
-    itself before the next click; the time from each click to its pop-up's page being asked for."""
-    site.reset()
-    proc = subprocess.Popen(command, env=env, stdin=subprocess.DEVNULL, stdout=log, stderr=log,
-                            start_new_session=True)
-    try:
-        if not site.loaded_event.wait(START_TIMEOUT):
-            return {"error": "click page not loaded within %.0f s" % START_TIMEOUT}
-        time.sleep(2.0)
-        windows = visible_windows(proc.pid)
-        if not windows:
-            return {"error": "no window"}
-        main = windows[0]
-        # The link's middle, in the window: the page starts at the window's top-left corner in both programs.
-        x, y = CLICK_LINK[0] + CLICK_LINK[2] // 2, CLICK_LINK[1] + CLICK_LINK[3] // 2
-        times = []
-        for i in range(CLICKS):
-            subprocess.run(["xdotool", "windowactivate", "--sync", main], stdout=subprocess.DEVNULL,
-                           stderr=subprocess.DEVNULL)
-            time.sleep(0.3)
-            with site.lock:
-                asked = len(site.click_requests)
-            clicked = time.monotonic()
-            subprocess.run(["xdotool", "mousemove", "--window", main, str(x), str(y), "click", "1"],
-                           stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-            deadline = clicked + 30.0
-            requested = None
-            while requested is None and time.monotonic() < deadline:
-                with site.lock:
-                    if len(site.click_requests) > asked:
-                        requested = site.click_requests[asked]
-                if requested is None:
-                    time.sleep(POLL_SECONDS)
-            if requested is None:
-                return {"error": "pop-up %d not asked for within 30 s" % (i + 1), "click_ms": times}
-            times.append((requested - clicked) * 1000.0)
-            # It closes itself 300 ms after its load; the next click waits until only the opener is left.
-            end = time.monotonic() + 10.0
-            while len(visible_windows(proc.pid)) > 1 and time.monotonic() < end:
-                time.sleep(0.05)
-            time.sleep(0.3)
-        return {"click_ms": times}
-    finally:
-        stop(proc)
-
-
 def run_trim(command, env, log):
     """The trim driver's lines "trim page=.. url=.. rss_before_kib=.. rss_after_kib=..", as dicts."""
     if not os.access(command[0], os.X_OK):
@@ -421,7 +290,7 @@ def main():
     parser.add_argument("--runs", type=int, default=5, help="measured starts of each program (at least 5)")
     parser.add_argument("--program", help="the program to measure (default: <build>/zantoro)")
     parser.add_argument("--only-floor", action="store_true", help="measure the floor alone")
-    parser.add_argument("--popup-runs", type=int, default=3, help="starts of each program on each pop-up page")
+    parser.add_argument("--popup-runs", type=int, default=3, help="starts of the program on the pop-up page")
     parser.add_argument("--no-wm", action="store_true", help="start no window manager (windows keep their size)")
     args = parser.parse_args()
     if "DISPLAY" not in os.environ:
@@ -467,7 +336,7 @@ def main():
     wm = None if args.no_wm else start_window_manager(env)
     results = {kind: [] for kind in kinds}
     trims = None
-    popup_runs = {}
+    popup_rows = []
     steps = []
     log_path = os.path.join(args.build, "bench", "run_bench.log")
     try:
@@ -491,30 +360,8 @@ def main():
             for name, sub in (("XDG_DATA_HOME", "trim-data"), ("XDG_CACHE_HOME", "trim-cache")):
                 trim_env[name] = os.path.join(scratch, sub)
                 os.makedirs(trim_env[name], mode=0o700, exist_ok=True)
-            # Pop-ups, both programs alike: clicked one after another, kept open, opened and closed.
-            for kind in kinds:
-                for what, page in (("clicks", "/click.html"), ("open", "/popups.html?stay"),
-                                   ("closed", "/popups.html?close")):
-                    popup_env = dict(env, ZANTORO_ENTRY_URL=site.url(page), ZANTORO_SITE_HOSTS="127.0.0.1,localhost")
-                    command = [floor, site.url(page)] if kind == "floor" else commands[kind]
-                    for _ in range(args.popup_runs):
-                        if what == "clicks":
-                            r = run_clicks(site, command, popup_env, log)
-                        else:
-                            r = run_popups(site, command, popup_env, log, stay=what == "open")
-                        if "error" in r:
-                            print("%-8s pop-ups %-6s %s" % (kind, what, r["error"]), file=sys.stderr)
-                        elif what == "clicks":
-                            print("%-8s pop-ups clicks click to page requested (ms): %s"
-                                  % (kind, " ".join("%.0f" % t for t in r["click_ms"])), file=sys.stderr)
-                        else:
-                            print("%-8s pop-ups %-6s PSS %7.1f -> %7.1f MiB (main %7.1f -> %7.1f)  %d -> %d processes"
-                                  "  %d windows" % (kind, what, r["pss_before"] / 1024.0, r["pss_after"] / 1024.0,
-                                                    r["main_before"] / 1024.0, r["main_after"] / 1024.0,
-                                                    r["procs_before"], r["procs_after"], r["windows"]), file=sys.stderr)
-                        if "error" not in r:
-                            popup_runs.setdefault((kind, what), []).append(r)
-                        sys.stderr.flush()
+            popup_rows = popup_bench.measure(sys.modules[__name__], floor, commands["program"], env, log,
+                                             args.popup_runs, ["floor"] if args.only_floor else ["floor", "program"])
             steps = []
             if not args.only_floor:
                 steps_env = dict(env)
@@ -557,37 +404,7 @@ def main():
                      "%.2f" % (p / f) if f else "-", "<= 1.0"))
     compare("PSS, whole process tree (MiB)", "pss_kib", 1024.0, 1, "<= 1.0")
     compare("RSS, main process (MiB)", "rss_kib", 1024.0, 1, "")
-    def popup_median(kind, what, value):
-        runs = popup_runs.get((kind, what), [])
-        return statistics.median(value(r) for r in runs) if runs else None
-
-    def popup_row(name, what, value, digits, target, unit=1.0):
-        f, p = popup_median("floor", what, value), popup_median("program", what, value)
-        f, p = (None if f is None else f / unit), (None if p is None else p / unit)
-        rows.append((name, fmt(f, digits), fmt(p, digits) if p is not None or args.only_floor else "n/a (failed)",
-                     "%.2f" % (p / f) if f and p is not None else "-", target))
-
-    for i, label in ((0, "first"), (CLICKS - 1, "tenth")):
-        popup_row("click to pop-up page requested, %s pop-up (ms)" % label, "clicks",
-                  lambda r, i=i: r["click_ms"][i], 0, "< 1000")
-    popup_row("PSS per open pop-up, %d open (MiB)" % OPEN_POPUPS, "open",
-              lambda r: (r["pss_after"] - r["pss_before"]) / OPEN_POPUPS, 1, "<= 1.0", 1024.0)
-    popup_row("  of which the main process (MiB)", "open",
-              lambda r: (r["main_after"] - r["main_before"]) / OPEN_POPUPS, 1, "", 1024.0)
-    for label, key in (("before", "pss_before"), ("after", "pss_after")):
-        popup_row("PSS %s %d pop-ups opened and closed (MiB)" % (label, POPUPS), "closed", lambda r, k=key: r[k], 1,
-                  "", 1024.0)
-    def after_against_before(kind):
-        b = popup_median(kind, "closed", lambda r: r["pss_before"])
-        a = popup_median(kind, "closed", lambda r: r["pss_after"])
-        return "%.2f" % (a / b) if a and b else "-"
-
-    rows.append(("  PSS after against before", after_against_before("floor"), after_against_before("program"), "-",
-                 "<= 1.1"))
-    rows.append(("  processes before / after", "/".join(fmt(popup_median("floor", "closed", lambda r, k=k: r[k]))
-                                                      for k in ("procs_before", "procs_after")),
-                 "/".join(fmt(popup_median("program", "closed", lambda r, k=k: r[k]))
-                          for k in ("procs_before", "procs_after")), "-", "same"))
+    rows.extend(popup_rows)
     entry_trims = [t for t in trims or [] if t["url"] == entry]
     for label, t in zip(("main RSS before / after trim, first load (MiB)",
                          "main RSS before / after trim, reload (MiB)"), entry_trims):
