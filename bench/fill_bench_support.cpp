@@ -13,6 +13,7 @@
 #include <unistd.h>
 
 #include "platform/testing/browser.h"
+#include "tests/support/wait_until.h"
 
 namespace bench {
 
@@ -25,17 +26,11 @@ void UseScratchDirectories(const QTemporaryDir& scratch) {
     if (geteuid() == 0) setenv("QTWEBENGINE_DISABLE_SANDBOX", "1", 0);
 }
 
-void Settle(int ms) {
-    QEventLoop loop;
-    QTimer::singleShot(ms, &loop, &QEventLoop::quit);
-    loop.exec();
-}
-
 std::optional<std::string> Eval(platform::WebBrowser& browser, const std::string& js) {
     auto result = std::make_shared<std::optional<std::string>>();
     platform::seams::PageOf(browser)->runJavaScript(QString::fromStdString(js), QWebEngineScript::MainWorld,
                                                     [result](const QVariant& v) { *result = v.toString().toStdString(); });
-    if (!Until([&] { return result->has_value(); }, 5000)) return std::nullopt;
+    if (!probe::WaitUntil([&] { return result->has_value(); }, 5000)) return std::nullopt;
     return *result;
 }
 
@@ -44,9 +39,9 @@ bool Load(platform::WebBrowser& browser, const std::string& url, int settleMs) {
     bool loaded = false;
     auto connection = QObject::connect(page, &QWebEnginePage::loadFinished, [&](bool ok) { loaded = ok; });
     browser.Navigate(url);
-    const bool done = Until([&] { return loaded; }, 15000);
+    const bool done = probe::WaitUntil([&] { return loaded; }, 15000);
     QObject::disconnect(connection);
-    Settle(settleMs);
+    probe::ProcessEventsFor(settleMs);
     return done;
 }
 

@@ -26,6 +26,8 @@
 
 #include "account/account_values.h"
 #include "fill_bench_support.h"
+#include "tests/support/main_window.h"
+#include "tests/support/wait_until.h"
 #include "app/form10.h"
 #include "app/main_procedure.h"
 #include "platform/application.h"
@@ -33,7 +35,6 @@
 #include "platform/msgbox.h"
 #include "platform/send_keys.h"
 #include "platform/testing/browser.h"
-#include "platform/testing/message_boxes.h"
 #include "platform/window.h"
 #include "tests/support/fixture_site.h"
 
@@ -42,8 +43,7 @@ namespace {
 using bench::Clock;
 using bench::Eval;
 using bench::Ms;
-using bench::Settle;
-using bench::Until;
+using probe::WaitUntil;
 
 constexpr const char* kUser = "someone8";
 constexpr const char* kPassword = "secret{2025}";
@@ -88,18 +88,12 @@ int main(int argc, char** argv) {
     setenv("ZANTORO_NOTICE_URL", site.Http("/notice.html").c_str(), 1);
     setenv("ZANTORO_SITE_HOSTS", "127.0.0.1", 1);
 
-    std::vector<std::string> boxes;
-    platform::seams::SetMessageBoxHook([&](const platform::MessageBoxCall& call) {
-        boxes.push_back(call.prompt);
-        return platform::vbOK;
-    });
     account::Values().UserName = kUser;
     account::Values().UserPassword = kPassword;
-
-    app::Form10& window = platform::Load<app::Form10>();
-    window.Timer4.SetEnabled(false);  // no start-up sequence: the bench loads its own pages
-    window.Show();
-    window.PageWindow = window.GetBrowserWindow(window.hWnd());
+    std::vector<std::string> boxes;
+    // No start-up sequence: the bench loads its own pages.
+    probe::MainWindowUnderTest under([&](const platform::MessageBoxCall& call) { boxes.push_back(call.prompt); });
+    app::Form10& window = under.Main();
     if (!window.PageWindow) return Fail("no page window");
     platform::WebBrowser& browser = window.WebBrowser1;
     const std::string login = site.Http("/site-login.html");
@@ -123,7 +117,7 @@ int main(int argc, char** argv) {
         if (!Load(browser, login)) return Fail("login page did not load");
         browser.SetFocus();
         Eval(browser, "document.getElementById('J-userName').focus()");
-        if (!Until([&] { return Eval(browser, "document.activeElement.id") == "J-userName"; }, 5000))
+        if (!WaitUntil([&] { return Eval(browser, "document.activeElement.id") == "J-userName"; }, 5000))
             return Fail("the user-name field does not take the focus");
         const auto sent = Clock::now();
         platform::SendKeys(kUser, platform::KeyText::Literal);
@@ -137,14 +131,14 @@ int main(int argc, char** argv) {
         if (!Load(browser, login)) return Fail("login page did not load");
         browser.SetFocus();
         Eval(browser, "document.getElementById('J-userName').focus()");
-        if (!Until([&] { return Eval(browser, "document.activeElement.id") == "J-userName"; }, 5000))
+        if (!WaitUntil([&] { return Eval(browser, "document.activeElement.id") == "J-userName"; }, 5000))
             return Fail("the user-name field does not take the focus");
         const std::string userCount = std::to_string(std::string(kUser).size());
         const auto sentAll = Clock::now();
         platform::SendKeys("{RIGHT " + userCount + "}{BACKSPACE " + userCount + "}");
         platform::SendKeys(kUser, platform::KeyText::Literal);
         std::optional<Clock::time_point> typedAll;
-        if (Until([&] { return Eval(browser, "document.getElementById('J-userName').value") == kUser; }, 10000))
+        if (WaitUntil([&] { return Eval(browser, "document.getElementById('J-userName').value") == kUser; }, 10000))
             typedAll = Clock::now();
         if (!typedAll) return Fail("the typed user name never landed");
         rawAll.push_back(Ms(*typedAll - sentAll));
@@ -159,6 +153,6 @@ int main(int argc, char** argv) {
     std::fflush(stdout);
     window.ExitRequested = true;
     for (platform::Form* form : platform::Forms()) platform::Unload(*form);
-    Settle(200);  // the unloaded window's browser goes before the process does
+    probe::ProcessEventsFor(200);  // the unloaded window's browser goes before the process does
     return 0;
 }

@@ -35,6 +35,7 @@ import time
 import first_frames
 import screen as screen_module
 import tree_memory as tree_memory_module
+import popup_bench
 
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 LOGIN_PAGE = os.path.join(ROOT, "tests", "fixtures", "login.html")
@@ -53,24 +54,6 @@ PROGRAM_STARTUP_WAIT_MS = 200 + 800
 # The page tells the server when its window load event fired; a fresh query keeps any cache out of the way.
 BEACON = (b"<script>addEventListener('load', function () {"
           b" new Image().src = '/loaded?' + Date.now() + Math.random(); });</script>")
-# The pop-up page: once the bench has measured it settled, it opens pop-ups one after another on another site
-# (their own renderer), each of which closes itself by script once loaded; then it reports that all are closed.
-POPUPS = 20
-POPUP_OPENER = (b"<!DOCTYPE html><title>pop-ups</title><body>pop-ups" + BEACON + b"<script>"
-                b"var opened = [], n = %d;"
-                b"function done() { new Image().src = '/popups-done?' + opened.filter(function (w) { return w.closed; }).length; }"
-                b"function next() {"
-                b"  if (opened.length == n) { var t0 = Date.now(); (function wait() {"
-                b"    if (opened.every(function (w) { return w.closed; }) || Date.now() - t0 > 10000) done();"
-                b"    else setTimeout(wait, 100); })(); return; }"
-                b"  opened.push(window.open(location.protocol + '//localhost:' + location.port + '/popup-page?' + opened.length, '_blank'));"
-                b"  setTimeout(next, 1000); }"
-                b"(function poll() { fetch('/popups-go').then(function (r) { return r.text(); })"
-                b"  .then(function (t) { if (t == 'go') next(); else setTimeout(poll, 200); }); })();"
-                b"</script></body>") % POPUPS
-POPUP_PAGE = (b"<!DOCTYPE html><title>pop-up</title><body style='background:#8cf'><h1>pop-up</h1>"
-              b"<script>addEventListener('load', function () { setTimeout(function () { window.close(); }, 300); });"
-              b"</script></body>")
 PIXEL = bytes.fromhex("47494638396101000100800000000000ffffff21f90401000000002c00000000010001000002024401003b")
 
 
@@ -93,9 +76,6 @@ class Site(http.server.ThreadingHTTPServer):
         self.lock = threading.Lock()
         self.loaded_at = None
         self.loaded_event = threading.Event()
-        self.popups_go = False
-        self.popups_done = threading.Event()
-        self.popups_closed = 0
 
     def url(self, path):
         return "http://127.0.0.1:%d%s" % (self.server_address[1], path)
@@ -104,8 +84,6 @@ class Site(http.server.ThreadingHTTPServer):
         with self.lock:
             self.loaded_at = None
             self.loaded_event.clear()
-            self.popups_go = False
-            self.popups_done.clear()
 
     def mark_loaded(self):
         now = time.monotonic()
@@ -122,16 +100,6 @@ class Handler(http.server.BaseHTTPRequestHandler):
         path = self.path.split("?", 1)[0]
         if path == "/loaded":
             self.server.mark_loaded()
-            self.reply(200, "image/gif", PIXEL)
-        elif path == "/popups.html":
-            self.reply(200, "text/html; charset=utf-8", POPUP_OPENER)
-        elif path == "/popups-go":
-            self.reply(200, "text/plain", b"go" if self.server.popups_go else b"wait")
-        elif path == "/popup-page":
-            self.reply(200, "text/html; charset=utf-8", POPUP_PAGE)
-        elif path == "/popups-done":
-            self.server.popups_closed = int(self.path.split("?", 1)[1] or 0) if "?" in self.path else 0
-            self.server.popups_done.set()
             self.reply(200, "image/gif", PIXEL)
         elif path in ("/", "/login.html"):
             self.reply(200, "text/html; charset=utf-8", self.server.login_page)
@@ -343,30 +311,6 @@ def tree_memory(pid):
     return sum(kib("/proc/%d/smaps_rollup" % p, "Pss") for p in pids), len(pids)
 
 
-def run_popups(site, command, env, log):
-    """The program on the pop-up page: tree PSS and process count settled before the first pop-up, and settled
-    after the last one closed itself."""
-    site.reset()
-    proc = subprocess.Popen(command, env=env, stdin=subprocess.DEVNULL, stdout=log, stderr=log,
-                            start_new_session=True)
-    try:
-        if not site.loaded_event.wait(START_TIMEOUT):
-            return {"error": "pop-up page not loaded within %.0f s" % START_TIMEOUT}
-        time.sleep(SETTLE_SECONDS)
-        before = tree_memory(proc.pid)
-        site.popups_go = True
-        if not site.popups_done.wait(POPUPS * 2.0 + 30.0):
-            return {"error": "pop-ups not done"}
-        time.sleep(SETTLE_SECONDS)
-        if proc.poll() is not None:
-            return {"error": "exited with %s during the pop-ups" % proc.returncode}
-        after = tree_memory(proc.pid)
-        return {"pss_before": before[0], "procs_before": before[1], "pss_after": after[0], "procs_after": after[1],
-                "closed": site.popups_closed}
-    finally:
-        stop(proc)
-
-
 def run_trim(command, env, log):
     """The trim driver's lines "trim page=.. url=.. rss_before_kib=.. rss_after_kib=..", as dicts."""
     if not os.access(command[0], os.X_OK):
@@ -488,7 +432,7 @@ def main():
     results = {(kind, state): [] for kind in kinds for state in CACHE_STATES}
     clients = {}
     trims = None
-    popup_runs = []
+    popup_rows = []
     steps = []
     log_path = os.path.join(args.build, "bench", "run_bench.log")
     try:
@@ -524,20 +468,9 @@ def main():
             for name, sub in (("XDG_DATA_HOME", "trim-data"), ("XDG_CACHE_HOME", "trim-cache")):
                 trim_env[name] = os.path.join(scratch, sub)
                 os.makedirs(trim_env[name], mode=0o700, exist_ok=True)
-            popup_runs = []
-            if extras and not args.only_floor:
-                popup_env = dict(env, ZANTORO_ENTRY_URL=site.url("/popups.html"),
-                                 ZANTORO_SITE_HOSTS="127.0.0.1,localhost")
-                for _ in range(args.popup_runs):
-                    r = run_popups(site, commands["program"], popup_env, log)
-                    if "error" in r:
-                        print("program pop-ups %s" % r["error"], file=sys.stderr)
-                    else:
-                        print("program pop-ups PSS %7.1f -> %7.1f MiB  %d -> %d processes  %d of %d closed"
-                              % (r["pss_before"] / 1024.0, r["pss_after"] / 1024.0, r["procs_before"],
-                                 r["procs_after"], r["closed"], POPUPS), file=sys.stderr)
-                        popup_runs.append(r)
-                    sys.stderr.flush()
+            if extras:
+                popup_rows = popup_bench.measure(sys.modules[__name__], floor, commands["program"], env, log,
+                                                 args.popup_runs, ["floor"] if args.only_floor else ["floor", "program"])
             steps = []
             if extras and not args.only_floor:
                 steps_env = dict(env)
@@ -601,16 +534,7 @@ def main():
 
     rows = []
     # What follows measures the program as a user starts it: the compositor it chooses by itself.
-    if popup_runs:
-        b = statistics.median(r["pss_before"] for r in popup_runs) / 1024.0
-        a = statistics.median(r["pss_after"] for r in popup_runs) / 1024.0
-        pb = statistics.median(r["procs_before"] for r in popup_runs)
-        pa = statistics.median(r["procs_after"] for r in popup_runs)
-        rows.append(("PSS after %d pop-ups closed, against before (MiB)" % POPUPS, "%.1f before" % b,
-                     "%.1f" % a, "%.2f" % (a / b) if b else "-", "<= 1.1"))
-        rows.append(("  processes before / after", "-", "%d / %d" % (pb, pa), "-", "same"))
-    elif not args.only_floor:
-        rows.append(("PSS after %d pop-ups closed" % POPUPS, "-", "n/a (failed)", "-", "<= 1.1"))
+    rows.extend(popup_rows)
     entry_trims = [t for t in trims or [] if t["url"] == entry]
     for label, t in zip(("main RSS before / after trim, first load (MiB)",
                          "main RSS before / after trim, reload (MiB)"), entry_trims):

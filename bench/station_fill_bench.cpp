@@ -23,13 +23,14 @@
 
 #include "account/account_values.h"
 #include "fill_bench_support.h"
+#include "tests/support/main_window.h"
+#include "tests/support/wait_until.h"
 #include "app/form10.h"
 #include "app/main_procedure.h"
 #include "platform/application.h"
 #include "platform/forms.h"
 #include "platform/msgbox.h"
 #include "platform/testing/browser.h"
-#include "platform/testing/message_boxes.h"
 #include "tests/support/fixture_site.h"
 
 namespace {
@@ -37,8 +38,7 @@ namespace {
 using bench::Clock;
 using bench::Eval;
 using bench::Ms;
-using bench::Settle;
-using bench::Until;
+using probe::WaitUntil;
 
 // A click that follows a load too closely can be lost.
 bool Load(platform::WebBrowser& browser, const std::string& url) { return bench::Load(browser, url, 500); }
@@ -75,17 +75,11 @@ int main(int argc, char** argv) {
     setenv("ZANTORO_NOTICE_URL", site.Http("/notice.html").c_str(), 1);
     setenv("ZANTORO_SITE_HOSTS", "127.0.0.1", 1);
 
-    std::vector<std::string> boxes;
-    platform::seams::SetMessageBoxHook([&](const platform::MessageBoxCall& call) {
-        boxes.push_back(call.prompt);
-        return platform::vbOK;
-    });
     account::Values().QueryMode = 1;
-
-    app::Form10& window = platform::Load<app::Form10>();
-    window.Timer4.SetEnabled(false);  // no start-up sequence: the bench loads its own pages
-    window.Show();
-    window.PageWindow = window.GetBrowserWindow(window.hWnd());
+    std::vector<std::string> boxes;
+    // No start-up sequence: the bench loads its own pages.
+    probe::MainWindowUnderTest under([&](const platform::MessageBoxCall& call) { boxes.push_back(call.prompt); });
+    app::Form10& window = under.Main();
     if (!window.PageWindow) return Fail("no page window");
     platform::WebBrowser& browser = window.WebBrowser1;
     const std::string query = site.Http("/otn/leftTicket/init.html");
@@ -137,6 +131,6 @@ int main(int argc, char** argv) {
     std::fflush(stdout);
     window.ExitRequested = true;
     for (platform::Form* form : platform::Forms()) platform::Unload(*form);
-    Settle(200);
+    probe::ProcessEventsFor(200);
     return 0;
 }

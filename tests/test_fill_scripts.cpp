@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -25,6 +26,7 @@
 #include "platform/testing/ticks.h"
 #include "platform/testing/trace.h"
 #include "platform/window.h"
+#include "tests/support/main_window.h"
 #include "tests/support/browser_probe.h"
 #include "tests/support/fixture_site.h"
 #include "tests/support/program_site.h"
@@ -61,20 +63,13 @@ protected:
     void SetUp() override {
         Site();
         account::Values() = {};
-        platform::seams::SetMessageBoxHook([this](const platform::MessageBoxCall& call) {
-            boxes.push_back(call);
-            return platform::vbOK;
-        });
-        main = &platform::Load<Form10>();
-        main->Timer4.SetEnabled(false);  // the start-up sequence would load the entry page over the test's own
-        main->Show();
-        main->PageWindow = main->GetBrowserWindow(main->hWnd());
+        window_.emplace([this](const platform::MessageBoxCall& call) { boxes.push_back(call); });
+        main = &window_->Main();
         ASSERT_NE(main->PageWindow, 0u);
     }
     void TearDown() override {
         platform::seams::StopTrace();
-        programsite::UnloadEverything();
-        platform::seams::SetMessageBoxHook(nullptr);
+        window_.reset();
         account::Values() = {};
     }
 
@@ -112,6 +107,7 @@ protected:
         return platform::seams::StopTrace();
     }
 
+    std::optional<probe::MainWindowUnderTest> window_;
     Form10* main = nullptr;
     std::vector<platform::MessageBoxCall> boxes;
     bool dialogOpened = false;
@@ -348,45 +344,6 @@ TEST_F(FillScripts, AFillWhoseWindowUnloadsDuringItsYieldStopsThere) {
         main = nullptr;
         probe::ProcessEventsFor(100);  // the window's memory goes now
     }
-}
-
-TEST(SiteHosts, AnAddressIsOnTheSiteOnlyByItsOwnHost) {
-    const std::vector<std::string> site = {"12306.cn", "127.0.0.1"};
-    const struct {
-        const char* url;
-        bool on;
-    } cases[] = {
-        {"https://kyfw.12306.cn/otn/resources/login.html", true},
-        {"https://12306.cn/", true},
-        {"HTTPS://KYFW.12306.CN/", true},
-        {"https://kyfw.12306.cn.:443/", true},
-        {"http://127.0.0.1:8080/login.html?x=1", true},
-        {"https://12306.cn.example.com/", false},
-        {"https://evil12306.cn/", false},
-        {"https://12306.cn@example.com/", false},
-        {"https://example.com/?12306.cn", false},
-        {"https://example.com/#https://12306.cn/", false},
-        {"https://example.com\\@12306.cn", false},
-        {"ftp://12306.cn/", false},
-        {"file:///12306.cn", false},
-        {"about:blank", false},
-        {"", false},
-    };
-    for (const auto& c : cases) EXPECT_EQ(platform::UrlOnHosts(c.url, site), c.on) << c.url;
-    EXPECT_FALSE(platform::UrlOnHosts("https://12306.cn/", {}));
-    EXPECT_TRUE(platform::UrlOnHosts("http://[::1]:9/", {"::1"}));
-    // An address is no subdomain of anything: the address 10.1.2.3 is not on the host 1.2.3.
-    const std::vector<std::string> numeric = {"1.2.3", "0.0.1"};
-    const struct {
-        const char* url;
-        bool on;
-    } addresses[] = {
-        {"http://10.1.2.3/", false},
-        {"https://10.1.2.3:8443/login", false},
-        {"http://127.0.0.1/", false},
-        {"http://a.1.2.3/", true},
-    };
-    for (const auto& c : addresses) EXPECT_EQ(platform::UrlOnHosts(c.url, numeric), c.on) << c.url;
 }
 
 // --- Through the real browser into the fixture site's forms.

@@ -9,6 +9,7 @@
 #include <QWidget>
 
 #include <algorithm>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -23,6 +24,7 @@
 #include "platform/testing/widgets.h"
 #include "platform/testing/trace.h"
 #include "platform/window.h"
+#include "tests/support/main_window.h"
 #include "tests/support/browser_probe.h"
 #include "tests/support/fixture_site.h"
 #include "tests/support/program_site.h"
@@ -44,23 +46,17 @@ protected:
         account::Values() = {};
         account::Values().UserName = kUser;
         account::Values().UserPassword = kPassword;
-        platform::seams::SetMessageBoxHook([this](const platform::MessageBoxCall& call) {
-            boxes.push_back(call.prompt);
-            return platform::vbOK;
-        });
         platform::SetCertificatePromptHosts(app::Settings().siteHosts);
-        main = &platform::Load<Form10>();
-        main->Timer4.SetEnabled(false);  // the start-up sequence would load the entry page over the test's own
+        window_.emplace([this](const platform::MessageBoxCall& call) { boxes.push_back(call.prompt); });
+        main = &window_->Main();
         main->Timer1.SetEnabled(false);  // prompts are answered by the test's own ticks
         main->Timer2.SetEnabled(false);
-        main->Show();
         probe::ProcessEventsFor(100);
         main->PageWindow = main->GetBrowserWindow(main->hWnd());
         ASSERT_NE(main->PageWindow, 0u);
     }
     void TearDown() override {
-        programsite::UnloadEverything();
-        platform::seams::SetMessageBoxHook(nullptr);
+        window_.reset();
         account::Values() = {};
     }
 
@@ -111,6 +107,7 @@ protected:
     }
     std::string PasswordType() { return Eval("document.getElementById('J-password').type"); }
 
+    std::optional<probe::MainWindowUnderTest> window_;
     Form10* main = nullptr;
     std::vector<std::string> boxes;
 };

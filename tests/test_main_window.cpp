@@ -10,8 +10,10 @@
 #include <QWidget>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdlib>
 #include <fstream>
+#include <optional>
 
 #include "account/account_values.h"
 #include "app/fixed_settings.h"
@@ -288,6 +290,39 @@ TEST_F(MainWindowTest, PopUpOpensInABareMaximisedWindowThatHidesOnCloseAndNeverS
     clickLink();
     ASSERT_TRUE(probe::WaitUntil([&] { return Instances().size() == 3; }));
     EXPECT_EQ(CountRequests("/flag"), flagsBefore) << "a pop-up never loads the flag page";
+}
+
+// However many pop-ups came and went before, the next one's page is asked for at once: the opener's click is not
+// held back by the windows it opened earlier.
+TEST_F(MainWindowTest, EveryPopUpsPageIsRequestedAtOnceAfterItsClick) {
+    Form10& main = platform::Load<Form10>();
+    main.Timer4.SetEnabled(false);
+    main.Show();
+    main.WebBrowser1.Navigate(Site().Http("/popup.html"));
+    ASSERT_TRUE(probe::WaitForLoad(main.WebBrowser1, Site().Http("/popup.html")));
+    probe::ProcessEventsFor(500);
+    const platform::HWND page = main.GetBrowserWindow(main.hWnd());
+    using Clock = std::chrono::steady_clock;
+    for (int i = 1; i <= 10; ++i) {
+        SCOPED_TRACE("pop-up " + std::to_string(i));
+        const size_t before = Instances().size();
+        const Clock::time_point clicked = Clock::now();
+        platform::PostMessageA(page, platform::WM_LBUTTONDOWN, platform::MK_LBUTTON, platform::MAKELPARAM(10, 10));
+        platform::PostMessageA(page, platform::WM_LBUTTONUP, 0, platform::MAKELPARAM(10, 10));
+        std::optional<Clock::time_point> requested;
+        // Far longer than allowed, so that a late request shows by how much.
+        probe::WaitUntil([&] { return (requested = Site().RequestedAfter("/popup-target.html", clicked)).has_value(); },
+                         20000);
+        ASSERT_TRUE(requested) << "the pop-up's page was never asked for";
+        EXPECT_LT(*requested - clicked, std::chrono::seconds(1))
+            << std::chrono::duration_cast<std::chrono::milliseconds>(*requested - clicked).count() << " ms";
+        ASSERT_EQ(Instances().size(), before + 1);
+        Form10& popup = *Instances().back();
+        ASSERT_TRUE(probe::WaitForLoad(popup.WebBrowser1, Site().Http("/popup-target.html")));
+        platform::SendMessageA(popup.hWnd(), platform::WM_CLOSE, 0, 0);
+        ASSERT_TRUE(probe::WaitUntil([&] { return !popup.Visible(); }));
+        probe::ProcessEventsFor(200);
+    }
 }
 
 // Records whether the form's window had drawn its first frame before the page browser had a page.

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -15,11 +16,11 @@
 #include "platform/browser.h"
 #include "platform/forms.h"
 #include "platform/msgbox.h"
-#include "platform/testing/message_boxes.h"
 #include "platform/testing/ticks.h"
 #include "platform/testing/trace.h"
 #include "platform/testing/widgets.h"
 #include "platform/window.h"
+#include "tests/support/main_window.h"
 #include "tests/support/browser_probe.h"
 #include "tests/support/fixture_site.h"
 #include "tests/support/program_site.h"
@@ -77,11 +78,8 @@ class PromptWatchers : public ::testing::Test {
 protected:
     void SetUp() override {
         Site();
-        platform::seams::SetMessageBoxHook([](const platform::MessageBoxCall&) { return platform::vbOK; });
-        main = &platform::Load<Form10>();
-        main->Timer4.SetEnabled(false);
-        main->Show();
-        main->PageWindow = main->GetBrowserWindow(main->hWnd());
+        window_.emplace(nullptr);
+        main = &window_->Main();
         EXPECT_EQ(main->Timer1.Interval(), 800);
         EXPECT_EQ(main->Timer2.Interval(), 900);
         EXPECT_TRUE(main->Timer1.Enabled());
@@ -89,8 +87,7 @@ protected:
     }
     void TearDown() override {
         platform::seams::StopTrace();
-        programsite::UnloadEverything();
-        platform::seams::SetMessageBoxHook(nullptr);
+        window_.reset();
     }
 
     std::string Body() { return probe::Eval(main->WebBrowser1, "document.body ? document.body.innerText : ''"); }
@@ -98,6 +95,7 @@ protected:
         return probe::WaitUntil([&] { return main->WebBrowser1.LocationURL() == url && Body() == body; }, timeoutMs);
     }
 
+    std::optional<probe::MainWindowUnderTest> window_;
     Form10* main = nullptr;
 };
 

@@ -6,6 +6,7 @@
 #include <QTimer>
 
 #include <algorithm>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -22,6 +23,7 @@
 #include "platform/testing/trace.h"
 #include "platform/testing/widgets.h"
 #include "platform/window.h"
+#include "tests/support/main_window.h"
 #include "tests/support/browser_probe.h"
 #include "tests/support/program_site.h"
 
@@ -89,20 +91,13 @@ protected:
         programsite::Site("/blank.html");
         account::Values() = {};
         account::Values().QueryMode = 1;
-        platform::seams::SetMessageBoxHook([this](const platform::MessageBoxCall& call) {
-            boxes.push_back(call.prompt);
-            return platform::vbOK;
-        });
-        main = &platform::Load<Form10>();
-        main->Timer4.SetEnabled(false);  // the start-up sequence would load the entry page over the test's own
-        main->Show();
+        window_.emplace([this](const platform::MessageBoxCall& call) { boxes.push_back(call.prompt); });
+        main = &window_->Main();
         main->SetWindowState(platform::WindowState::Maximized);  // the page about 1911 wide, as on the user's screen
-        main->PageWindow = main->GetBrowserWindow(main->hWnd());
         ASSERT_NE(main->PageWindow, 0u);
     }
     void TearDown() override {
-        programsite::UnloadEverything();
-        platform::seams::SetMessageBoxHook(nullptr);
+        window_.reset();
         account::Values() = {};
     }
 
@@ -143,6 +138,7 @@ protected:
         return keys;
     }
 
+    std::optional<probe::MainWindowUnderTest> window_;
     Form10* main = nullptr;
     std::vector<std::string> boxes;
     std::vector<std::string> trace;

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -12,6 +13,7 @@
 #include "platform/forms.h"
 #include "platform/testing/ticks.h"
 #include "platform/testing/trace.h"
+#include "tests/support/main_window.h"
 #include "tests/support/browser_probe.h"
 #include "tests/support/fixture_site.h"
 #include "tests/support/program_site.h"
@@ -28,19 +30,19 @@ class WorkingSetTrim : public ::testing::Test {
 protected:
     void SetUp() override {
         Site();
-        main = &platform::Load<Form10>();
-        main->Timer4.SetEnabled(false);  // no start-up sequence: the test loads the pages itself
-        main->Show();
+        window_.emplace(nullptr);  // no start-up sequence: the test loads the pages itself
+        main = &window_->Main();
         Open(Site().Http("/plain.html"));
     }
     void TearDown() override {
         platform::seams::StopTrace();
-        programsite::UnloadEverything();
+        window_.reset();
     }
     void Open(const std::string& url) {
         main->WebBrowser1.Navigate(url);
         ASSERT_TRUE(probe::WaitForLoad(main->WebBrowser1, url));
     }
+    std::optional<probe::MainWindowUnderTest> window_;
     Form10* main = nullptr;
 };
 

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "platform/browser.h"
+#include "tests/support/wait_until.h"
 
 namespace probe {
 
@@ -12,14 +13,9 @@ namespace probe {
 std::string Eval(platform::WebBrowser& browser, const std::string& js, int timeoutMs = 5000);
 // Processes events until the control's page has finished loading url (or any page when url is empty).
 bool WaitForLoad(platform::WebBrowser& browser, const std::string& urlPrefix = {}, int timeoutMs = 15000);
-// Processes events until pred() holds; false on timeout.
-template <class Pred>
-bool WaitUntil(Pred pred, int timeoutMs = 10000);
-void ProcessEventsFor(int ms);
 // The process that renders the control's page now (0 when none), and whether a process has ended.
 long long RendererPid(platform::WebBrowser& browser);
 bool ProcessEnded(long long pid);
 
 }  // namespace probe
 
-#include "tests/support/wait_until.h"

@@ -78,6 +78,7 @@ struct Site::Impl {
     std::string flagBody = "0";
     std::vector<std::string> requests;
     std::vector<QByteArray> heads;  // each request's line and headers, in the order of requests
+    std::vector<std::chrono::steady_clock::time_point> arrivals;  // when each request's head was read
 
     Impl() {
         QSslConfiguration tls = QSslConfiguration::defaultConfiguration();
@@ -143,6 +144,7 @@ struct Site::Impl {
         const QByteArray& target = parts[1];
         requests.push_back(target.toStdString());
         heads.push_back(head);
+        arrivals.push_back(std::chrono::steady_clock::now());
         if (parts[0] != "GET") return {405, "text/plain", "only GET", {}, 0};
 
         const QByteArray path = target.left(target.indexOf('?') < 0 ? target.size() : target.indexOf('?'));
@@ -188,6 +190,13 @@ std::string Site::Https(const std::string& path, const std::string& host) const 
 void Site::SetFlagBody(const std::string& body) { d_->flagBody = body; }
 
 std::vector<std::string> Site::Requests() const { return d_->requests; }
+
+std::optional<std::chrono::steady_clock::time_point> Site::RequestedAfter(
+    const std::string& target, std::chrono::steady_clock::time_point since) const {
+    for (std::size_t i = 0; i < d_->requests.size(); ++i)
+        if (d_->requests[i] == target && d_->arrivals[i] >= since) return d_->arrivals[i];
+    return std::nullopt;
+}
 
 std::string Site::Header(const std::string& target, const std::string& name) const {
     std::size_t at = d_->requests.size();

@@ -1,7 +1,9 @@
 // A small web site served by the tests themselves on 127.0.0.1, over HTTP and HTTPS (an untrusted test
 // certificate, so that the browser raises a certificate error), with the pages the program's tests need.
 #pragma once
+#include <chrono>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -22,6 +24,9 @@ public:
     void SetFlagBody(const std::string& body);
     // Paths (with query) requested so far, in order.
     std::vector<std::string> Requests() const;
+    // When the first request for target (path with query) after the given moment arrived, if one did.
+    std::optional<std::chrono::steady_clock::time_point> RequestedAfter(const std::string& target,
+                                                                        std::chrono::steady_clock::time_point since) const;
     // The value of a header (name in any case) in the latest request for target (path with query); empty
     // when there was no such request or it had no such header.
     std::string Header(const std::string& target, const std::string& name) const;

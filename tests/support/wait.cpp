@@ -1,16 +1,17 @@
-// Waiting in tests: run the real event loop for a while, so that the browser, the fixture site and the
-// program's timers all make progress, without spinning the processor.
+// Waiting without spinning the processor: a loop of its own, so that objects deleted later are deleted too.
+#include <QAbstractEventDispatcher>
 #include <QEventLoop>
 #include <QTimer>
 
-#include "tests/support/browser_probe.h"
+#include "tests/support/wait_until.h"
 
 namespace probe {
 
 void ProcessEventsOnce() {
-    // A short bounded slice: returns soon even when no event comes.
     QEventLoop loop;
     QTimer::singleShot(5, &loop, &QEventLoop::quit);
+    // The dispatcher says it is awake as it starts a pass: the loop ends once that pass has handled its events.
+    QObject::connect(QAbstractEventDispatcher::instance(), &QAbstractEventDispatcher::awake, &loop, &QEventLoop::quit);
     loop.exec();
 }
 

@@ -340,7 +340,14 @@ QWebEnginePage* WebBrowser::Impl::OnNewWindow() {
     };
     if (!RaiseNow(raise)) return nullptr;
     if (cancel || !target || target == &self) return nullptr;
-    target->d_->CreatePage();
+    // The engine puts the new window's own contents into the page it is handed and throws away what the page
+    // held: a load still waiting (the load steps' about:blank) would only make a renderer to be thrown away.
+    Impl& d = *target->d_;
+    if (!d.page) {
+        d.pending.reset();
+        d.afterBlank.reset();
+    }
+    d.CreatePage();
     return target->d_->page;
 }
 
