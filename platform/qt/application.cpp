@@ -8,7 +8,7 @@
 #include <QTranslator>
 #include <cstdlib>
 
-#include "browser/engine_work.h"
+#include "browser/engine_work_p.h"
 #include "compositor_setup_p.h"
 #include "known_notices_p.h"
 #include "trace_p.h"

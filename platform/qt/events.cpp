@@ -7,7 +7,7 @@
 #include <chrono>
 #include <string>
 
-#include "browser/engine_work.h"
+#include "browser/engine_work_p.h"
 #include "trace_p.h"
 
 namespace platform {

@@ -1,4 +1,4 @@
-#include "browser/browser_prompts.h"
+#include "browser/browser_prompts_p.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

@@ -16,7 +16,7 @@
 #include <memory>
 
 #include "platform/browser.h"
-#include "browser/browser_page.h"
+#include "browser/browser_p.h"
 #include "trace_p.h"
 
 namespace platform {
