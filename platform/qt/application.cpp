@@ -8,10 +8,10 @@
 #include <QTranslator>
 #include <cstdlib>
 
-#include "browser/engine_work.h"
-#include "compositor_setup.h"
-#include "known_notices.h"
-#include "trace.h"
+#include "browser/engine_work_p.h"
+#include "compositor_setup_p.h"
+#include "known_notices_p.h"
+#include "trace_p.h"
 
 namespace platform {
 

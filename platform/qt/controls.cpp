@@ -14,9 +14,12 @@
 
 #include "platform/error.h"
 #include "platform/form.h"
-#include "form_host.h"
-#include "handle_table.h"
-#include "trace.h"
+#include "platform/screen.h"
+#include "form_hold_p.h"
+#include "form_p.h"
+#include "screen_p.h"
+#include "handle_table_p.h"
+#include "trace_p.h"
 
 namespace platform {
 
@@ -131,7 +134,7 @@ private:
 
 template <class W>
 W* As(const Control& control) {
-    return static_cast<W*>(control.Host().widget.data());
+    return static_cast<W*>(FormAccess::Host(control).widget.data());
 }
 
 }  // namespace

@@ -7,8 +7,8 @@
 #include <chrono>
 #include <string>
 
-#include "browser/engine_work.h"
-#include "trace.h"
+#include "browser/engine_work_p.h"
+#include "trace_p.h"
 
 namespace platform {
 

@@ -10,15 +10,20 @@
 #include <algorithm>
 #include <cmath>
 
-#include "compositor_setup.h"
-#include "window_background.h"
-#include "form_host.h"
-#include "frame_extents.h"
-#include "icon_registry.h"
-#include "handle_table.h"
-#include "menu_widget.h"
+#include "compositor_setup_p.h"
+#include "window_background_p.h"
+#include "form_hold_p.h"
+#include "form_p.h"
+#include "forms_p.h"
+#include "screen_p.h"
+#include "frame_extents_p.h"
+#include "window_p.h"
+#include "icon_p.h"
+#include "handle_table_p.h"
+#include "menu_p.h"
 #include "platform/forms.h"
 #include "platform/menu.h"
+#include "platform/screen.h"
 #include "platform/window.h"
 
 namespace platform {

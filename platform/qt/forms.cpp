@@ -2,13 +2,14 @@
 
 #include <QCoreApplication>
 #include <QEventLoop>
-#include <QObject>
 
 #include <algorithm>
 
-#include "form_host.h"
-#include "handle_table.h"
-#include "session_end.h"
+#include "form_hold_p.h"
+#include "form_p.h"
+#include "forms_p.h"
+#include "handle_table_p.h"
+#include "session_end_p.h"
 
 namespace platform {
 
@@ -22,48 +23,7 @@ std::vector<std::unique_ptr<Form>>& Loaded() {
 
 QEventLoop* g_messageLoop = nullptr;
 
-// Unloaded forms whose object waits for its handlers and loops to return (FormHold).
-std::vector<std::unique_ptr<Form>>& Unloaded() {
-    static auto* unloaded = new std::vector<std::unique_ptr<Form>>;
-    return *unloaded;
-}
-
-// Releases an unloaded form from the event loop, never from inside the call that let go of it: that call may
-// still be on the stack of one of the form's own objects (a timer's tick, a button's signal).
-class FormReaper : public QObject {
-public:
-    explicit FormReaper(Form& form) : form_(&form) {}
-    ~FormReaper() override {
-        auto& unloaded = Unloaded();
-        auto it = std::find_if(unloaded.begin(), unloaded.end(), [&](const auto& owned) { return owned.get() == form_; });
-        if (it == unloaded.end()) return;
-        FormHost& h = FormAccess::Host(**it);
-        h.releasePosted = false;
-        if (h.busy > 0) return;  // held again meanwhile: the last hold posts the release anew
-        std::unique_ptr<Form> owned = std::move(*it);
-        unloaded.erase(it);
-        owned.reset();
-    }
-
-private:
-    Form* form_;
-};
-
-void PostRelease(FormHost& h) {
-    if (h.busy > 0 || h.releasePosted) return;
-    h.releasePosted = true;
-    (new FormReaper(h.form))->deleteLater();
-}
-
 }  // namespace
-
-// --- holding a form while its code runs
-
-FormHold::FormHold(Form& form) : host_(FormAccess::Host(form)) { ++host_.busy; }
-
-FormHold::~FormHold() {
-    if (--host_.busy == 0 && host_.unloaded) PostRelease(host_);
-}
 
 void ForgetLoadedForm(Form& form) {
     auto& loaded = Loaded();
@@ -75,7 +35,7 @@ void ForgetLoadedForm(Form& form) {
 void AdoptLoadedForm(std::unique_ptr<Form> form) {
     FormAccess::Host(*form).loaded = true;
     Loaded().push_back(std::move(form));
-    WatchSessionEnd();
+    WatchSessionEnd(&Forms);
 }
 
 void RunLoadEvent(Form& form) { FormAccess::Load(form); }
@@ -104,9 +64,9 @@ bool UnloadForm(Form& form, int unloadMode) {
     auto it = std::find_if(loaded.begin(), loaded.end(), [&](const auto& owned) { return owned.get() == &form; });
     if (it != loaded.end()) {
         // Unload usually runs inside one of the form's own handlers: the object goes once the last has returned.
-        Unloaded().push_back(std::move(*it));
+        std::unique_ptr<Form> owned = std::move(*it);
         loaded.erase(it);
-        PostRelease(h);
+        ReleaseWhenUnheld(std::move(owned));
     }
     if (loaded.empty() && g_messageLoop) g_messageLoop->exit(0);
     return true;

@@ -2,7 +2,7 @@
 // manager that follows the desktop conventions answers _NET_REQUEST_FRAME_EXTENTS for an unmapped window by
 // setting _NET_FRAME_EXTENTS on it: the frame it will give the window, as the window system the program was
 // made for knows it before the first show.
-#include "frame_extents.h"
+#include "frame_extents_p.h"
 
 #include <QGuiApplication>
 #include <QVariant>

@@ -1,4 +1,4 @@
-#include "handle_table.h"
+#include "handle_table_p.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -12,7 +12,6 @@
 #include <list>
 #include <map>
 
-#include "widget_host.h"
 
 namespace platform {
 

@@ -6,7 +6,7 @@
 #include <map>
 #include <vector>
 
-#include "icon_registry.h"
+#include "icon_p.h"
 
 namespace platform {
 

@@ -1,4 +1,4 @@
-#include "known_notices.h"
+#include "known_notices_p.h"
 
 #include <QString>
 #include <QtGlobal>

@@ -1,29 +1,15 @@
 #include "platform/menu.h"
 
-#include "menu_widget.h"
-
-#include <QAction>
-#include <QPointer>
-#include <QTimer>
-
 #include <algorithm>
 
-#include "form_host.h"
+#include "form_p.h"
+#include "menu_p.h"
 
 namespace platform {
 
-struct Menu::Impl {
-    Form* form = nullptr;
-    Menu* parent = nullptr;
-    std::string caption;
-    QPointer<QMenu> popup;     // top level, or an item that has items
-    QPointer<QAction> action;  // an item
-    std::vector<Menu*> items;
-};
-
 namespace {
 QMenu* EnsurePopup(Menu& menu) {
-    Menu::Impl& d = menu.Internals();
+    Menu::Impl& d = Menu::Impl::Of(menu);
     if (!d.popup) {
         d.popup = new QMenu(FormAccess::Host(*d.form).widget);
         if (d.action) d.action->setMenu(d.popup);
@@ -67,11 +53,11 @@ std::string Menu::Caption() const { return d_->caption; }
 std::vector<Menu*> Menu::Items() const { return d_->items; }
 
 void RaiseChoice(Menu& item) {
-    RaiseFor(*item.Internals().form, [&] {
+    RaiseFor(*Menu::Impl::Of(item).form, [&] {
         if (item.Click) item.Click();
     });
 }
 
-QMenu* MenuWidget(Menu& menu) { return menu.Internals().popup; }
+QMenu* MenuWidget(Menu& menu) { return Menu::Impl::Of(menu).popup; }
 
 }  // namespace platform

@@ -2,7 +2,7 @@
 
 #include <QMessageBox>
 
-#include "message_box_hook.h"
+#include "msgbox_p.h"
 
 namespace platform {
 

@@ -11,7 +11,7 @@
 #include <utility>
 
 #include "platform/codepage.h"
-#include "icon_registry.h"
+#include "icon_p.h"
 #include "platform/notify_icon.h"
 #include "platform/window.h"
 

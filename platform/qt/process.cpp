@@ -18,8 +18,8 @@
 #include <cstdlib>
 #include <memory>
 
-#include "profile_location.h"
-#include "trace.h"
+#include "profile_location_p.h"
+#include "trace_p.h"
 
 namespace platform {
 

@@ -7,7 +7,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "form_host.h"
+#include "screen_p.h"
 
 namespace platform {
 

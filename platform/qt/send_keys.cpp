@@ -15,8 +15,8 @@
 
 #include "platform/keys.h"
 #include "platform/send_keys.h"
-#include "handle_table.h"
-#include "trace.h"
+#include "handle_table_p.h"
+#include "trace_p.h"
 
 namespace platform {
 

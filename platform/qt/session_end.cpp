@@ -9,10 +9,9 @@
 #include <QSessionManager>
 #include <QSocketNotifier>
 
-#include "session_end.h"
+#include "session_end_p.h"
 
-#include "form_host.h"
-#include "platform/forms.h"
+#include "platform/form.h"
 #include "platform/process.h"
 #include "platform/window.h"
 
@@ -21,6 +20,7 @@ namespace platform {
 namespace {
 
 int g_signalPipe[2] = {-1, -1};
+std::vector<Form*> (*g_loadedForms)() = nullptr;
 
 void OnSignal(int) {
     const char byte = 1;
@@ -29,7 +29,7 @@ void OnSignal(int) {
 
 // Asks every loaded form, the first loaded first; true when every one lets the session end.
 bool QueryEndSession() {
-    for (Form* form : Forms())
+    for (Form* form : g_loadedForms())
         if (form->IsLoaded() && SendMessageA(form->hWnd(), WM_QUERYENDSESSION, 0, 0) == 0) return false;
     return true;
 }
@@ -40,10 +40,11 @@ void SessionEnds() {
 
 }  // namespace
 
-void WatchSessionEnd() {
+void WatchSessionEnd(std::vector<Form*> (*loadedForms)()) {
     static bool installed = false;
     if (installed || !qApp) return;
     installed = true;
+    g_loadedForms = loadedForms;
 
     if (auto* app = qobject_cast<QGuiApplication*>(qApp)) {
         QObject::connect(app, &QGuiApplication::commitDataRequest, app, [](QSessionManager& manager) {

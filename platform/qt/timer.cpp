@@ -1,30 +1,21 @@
 #include "platform/timer.h"
 
-#include <QPointer>
-#include <QTimer>
-
 #include <algorithm>
 
-#include "form_host.h"
+#include "form_p.h"
+#include "timer_p.h"
 
 namespace platform {
 
-struct Timer::Impl {
-    Form* form;
-    std::shared_ptr<bool> formAlive;  // a timer may outlive its form's object
-    QTimer timer;
-    int interval = 0;
-    bool enabled = false;
+bool Timer::Impl::FormRuns() const { return *formAlive && !FormAccess::Host(*form).unloaded; }
 
-    bool FormRuns() const { return *formAlive && !FormAccess::Host(*form).unloaded; }
-    // Windows timers stop at interval 0; so does this one, rather than firing continuously.
-    void Apply() {
-        if (enabled && interval > 0 && FormRuns())
-            timer.start(interval);
-        else
-            timer.stop();
-    }
-};
+// Windows timers stop at interval 0; so does this one, rather than firing continuously.
+void Timer::Impl::Apply() {
+    if (enabled && interval > 0 && FormRuns())
+        timer.start(interval);
+    else
+        timer.stop();
+}
 
 Timer::Timer(Form& form, int intervalMs, bool enabled) : d_(std::make_unique<Impl>()) {
     d_->form = &form;
@@ -60,7 +51,7 @@ void Timer::SetEnabled(bool enabled) {
 }
 
 void RaiseTick(Timer& timer) {
-    Timer::Impl& d = timer.Internals();
+    Timer::Impl& d = Timer::Impl::Of(timer);
     if (!*d.formAlive) return;
     RaiseFor(*d.form, [&] {
         if (timer.OnTimer) timer.OnTimer();

@@ -11,10 +11,11 @@
 #include <map>
 #include <optional>
 
-#include "form_host.h"
+#include "form_hold_p.h"
 #include "platform/forms.h"
-#include "handle_table.h"
-#include "trace.h"
+#include "handle_table_p.h"
+#include "window_p.h"
+#include "trace_p.h"
 
 namespace platform {
 

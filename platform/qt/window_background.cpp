@@ -1,6 +1,6 @@
 // Qt leaves its X windows without a background, so that nothing is drawn twice; an OpenGL window then shows
 // black from its mapping to its first frame, which takes a while where the window's OpenGL is made first.
-#include "window_background.h"
+#include "window_background_p.h"
 
 #include <QGuiApplication>
 #include <QWidget>

@@ -1,6 +1,6 @@
 #include "platform/testing/browser.h"
 
-#include "browser/browser_page.h"
+#include "browser/browser_p.h"
 
 namespace platform::seams {
 

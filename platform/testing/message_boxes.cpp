@@ -1,6 +1,6 @@
 #include "platform/testing/message_boxes.h"
 
-#include "message_box_hook.h"
+#include "msgbox_p.h"
 
 namespace platform::seams {
 

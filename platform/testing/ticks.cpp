@@ -1,6 +1,7 @@
 #include "platform/testing/ticks.h"
 
-#include "form_host.h"
+#include "menu_p.h"
+#include "timer_p.h"
 
 namespace platform::seams {
 

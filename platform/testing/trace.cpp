@@ -1,6 +1,6 @@
 #include "platform/testing/trace.h"
 
-#include "trace.h"
+#include "trace_p.h"
 
 namespace platform::seams {
 

@@ -1,6 +1,7 @@
 #include "platform/testing/widgets.h"
 
-#include "handle_table.h"
+#include "handle_table_p.h"
+#include "window_p.h"
 
 namespace platform::seams {
 

@@ -51,8 +51,7 @@ public:
     // A document finished loading; its body text is available through DocumentBodyText().
     std::function<void(WebBrowser& browser, const std::string& url)> DocumentComplete;
 
-    struct Impl;
-    Impl& Internals() const { return *d_; }
+    struct Impl;  // layer-internal
 
 private:
     std::unique_ptr<Impl> d_;

@@ -11,6 +11,7 @@ namespace platform {
 
 class Form;
 struct WidgetHost;  // the Qt side of a form or control
+struct FormAccess;  // layer-internal
 
 enum class Alignment { Left, Center };
 
@@ -55,12 +56,13 @@ public:
     void SetFocus();
     Form& Parent() const { return form_; }
 
-    WidgetHost& Host() const { return *host_; }
-
 protected:
     Control(Form& form, std::unique_ptr<WidgetHost> host);
     Form& form_;
     std::unique_ptr<WidgetHost> host_;
+
+private:
+    friend struct FormAccess;
 };
 
 // Controls that can hold other controls (Frame) expose this; a form is the default container.
@@ -95,7 +97,7 @@ public:
 class Frame : public Control, public Container {
 public:
     Frame(Form& form, const Twips& where, Container* in = nullptr);
-    WidgetHost& ContainerHost() override { return Host(); }
+    WidgetHost& ContainerHost() override { return *host_; }
 };
 
 class TextBox : public Control {

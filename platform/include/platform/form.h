@@ -88,6 +88,4 @@ private:
     std::unique_ptr<WidgetHost> host_;
 };
 
-struct FormAccess;  // layer-internal
-
 }  // namespace platform

@@ -21,8 +21,7 @@ public:
     std::vector<Menu*> Items() const;
     std::function<void()> Click;
 
-    struct Impl;
-    Impl& Internals() { return *d_; }
+    struct Impl;  // layer-internal
 
 private:
     std::unique_ptr<Impl> d_;

@@ -20,8 +20,7 @@ public:
     void SetEnabled(bool enabled);
     std::function<void()> OnTimer;
 
-    struct Impl;
-    Impl& Internals() { return *d_; }  // layer-internal
+    struct Impl;  // layer-internal
 
 private:
     std::unique_ptr<Impl> d_;

@@ -19,15 +19,17 @@
 #include <optional>
 #include <utility>
 
-#include "browser/browser_page.h"
-#include "browser/engine_work.h"
+#include "browser/browser_p.h"
+#include "browser/browser_page_p.h"
+#include "browser/engine_work_p.h"
 #include "platform/compositor.h"
 #include "platform/error.h"
-#include "form_host.h"
-#include "handle_table.h"
-#include "profile_location.h"
-#include "trace.h"
-#include "widget_host.h"
+#include "form_hold_p.h"
+#include "form_p.h"
+#include "screen_p.h"
+#include "handle_table_p.h"
+#include "profile_location_p.h"
+#include "trace_p.h"
 #include "platform/names.h"
 
 namespace platform {
@@ -91,75 +93,8 @@ constexpr const char* kBodyTextScript = "document.body ? document.body.innerText
 
 }  // namespace
 
-struct WebBrowser::Impl {
-    explicit Impl(WebBrowser& control);
-    ~Impl();
-
-    // Handlers may do anything, unloading the form included: the form is held while one runs, and an unloaded
-    // form's control raises nothing more. What the engine reports while the thread sleeps is raised at the next
-    // yield, in its order, as a sleeping thread's messages are handled then.
-    template <class F>
-    bool Raise(F raise) {
-        if (!ControlEventsHeld()) return RaiseNow(raise);
-        std::weak_ptr<bool> alive = alive_;
-        HoldControlEvent([this, alive, raise]() mutable {
-            if (!alive.expired()) RaiseNow(raise);
-        });
-        return !FormAccess::Host(self.Parent()).unloaded;
-    }
-    // Raised at once, also during a sleep: the engine waits for the answer (a new window's page).
-    template <class F>
-    bool RaiseNow(F& raise) {
-        std::weak_ptr<bool> alive = alive_;
-        RaiseFor(self.Parent(), [&] {
-            try {
-                raise();
-            } catch (...) {
-                // An exception must not unwind through Qt's event dispatch; the control's handlers have no error path.
-            }
-        });
-        return !alive.expired() && !FormAccess::Host(self.Parent()).unloaded;
-    }
-
-    // The view and its page exist from the first need of them: the form's first frame for a control that
-    // was told where to go, otherwise its first navigation or new window. Discard() gives them up again.
-    void CreatePage();
-    void Discard();
-    // A page's script dialog runs its own loop: the form is held meanwhile, and its unloading closes the dialog.
-    bool RunDialog(QDialog& dialog);
-
-    void Load(const QUrl& address);
-    void OnLoadStarted();
-    void OnLoadProgress(int percent);
-    void OnLoadFinished(bool errorAnswer);
-    void OnLinkHovered(const QString& url);
-    void StatusText(const QString& text);
-    QWebEnginePage* OnNewWindow();
-
-    WebBrowser& self;
-    std::shared_ptr<QWebEngineProfile> profile;
-    QPointer<QWebEngineView> view;
-    QPointer<BrowserPage> page;
-    bool waitingForScreen = true;     // until the form's first frame: navigations wait with it
-    std::optional<QUrl> pending;      // the address to load once the page exists
-    QUrl lastUrl;                     // where a discarded page was
-    HWND viewHwnd = 0;
-    HWND serverHwnd = 0;
-    bool registerAsBrowser = false;
-    std::string bodyTextAddress;  // the one document whose body text is read
-    std::optional<std::string> bodyText;
-    QString hovered;   // the link the status text shows, empty when none
-    QString loading;   // the address whose loading the status text reports
-    // A load asked for while about:blank is still loading would run, but Qt would report neither its start nor
-    // its end: it waits for about:blank to end instead.
-    bool blankLoading = false;
-    std::optional<QUrl> afterBlank;
-    std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
-    std::shared_ptr<bool> pageAlive_;  // the current page's callbacks run only while this holds
-};
-
 WebBrowser::Impl::Impl(WebBrowser& control) : self(control) {
-    QWidget* embedding = control.Host().widget;
+    QWidget* embedding = FormAccess::Host(control).widget;
     auto* layout = new QVBoxLayout(embedding);
     layout->setContentsMargins(0, 0, 0, 0);
 
@@ -191,7 +126,7 @@ void WebBrowser::Impl::CreatePage() {
     if (page) return;
     waitingForScreen = false;
     if (!profile) profile = SharedProfile();
-    QWidget* embedding = self.Host().widget;
+    QWidget* embedding = FormAccess::Host(self).widget;
     view = new QWebEngineView(embedding);
     page = new BrowserPage(profile.get(), view);
     // A page can go after its control (Discard); the profile must outlive it.
@@ -246,7 +181,7 @@ void WebBrowser::Impl::Discard() {
     page->frameLoaded = nullptr;
     page->runDialog = nullptr;
     QObject::disconnect(page, nullptr, view, nullptr);
-    QWidget* embedding = self.Host().widget;
+    QWidget* embedding = FormAccess::Host(self).widget;
     if (embedding) embedding->setFocusProxy(nullptr);
     // Often asked from inside one of the page's own events: the page goes once that has returned.
     view->hide();
@@ -398,10 +333,10 @@ bool WebBrowser::HasKeyboardFocus() const {
     return input && focus == input && focus->window()->isActiveWindow();
 }
 
-QWebEnginePage* PageOf(const WebBrowser& browser) { return browser.Internals().page; }
+QWebEnginePage* PageOf(const WebBrowser& browser) { return WebBrowser::Impl::Of(browser).page; }
 
 QWebEnginePage* PageMadeFor(const WebBrowser& browser) {
-    WebBrowser::Impl& d = browser.Internals();
+    WebBrowser::Impl& d = WebBrowser::Impl::Of(browser);
     d.CreatePage();
     return d.page;
 }

@@ -1,4 +1,4 @@
-#include "browser/browser_page.h"
+#include "browser/browser_page_p.h"
 
 #include <QCryptographicHash>
 #include <QInputDialog>
@@ -10,7 +10,7 @@
 #include <QWebEngineScriptCollection>
 
 #include "platform/browser.h"
-#include "browser/browser_prompts.h"
+#include "browser/browser_prompts_p.h"
 #include "platform/hosts.h"
 
 namespace platform {

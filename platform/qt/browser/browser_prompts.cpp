@@ -1,11 +1,11 @@
-#include "browser/browser_prompts.h"
+#include "browser/browser_prompts_p.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
 #include <QVBoxLayout>
 
-#include "handle_table.h"
+#include "handle_table_p.h"
 #include "platform/names.h"
 
 namespace platform {

@@ -2,7 +2,7 @@
 // for work to do now and a real timer for delayed work. A sleep that let only that object's events through
 // keeps the engine going (the 800 ms start-up sleep would otherwise stall the first page by its length) while
 // everything else waits, as a sleeping thread's messages wait.
-#include "browser/engine_work.h"
+#include "browser/engine_work_p.h"
 
 #include <QAbstractEventDispatcher>
 #include <QCoreApplication>

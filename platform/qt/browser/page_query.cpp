@@ -16,8 +16,8 @@
 #include <memory>
 
 #include "platform/browser.h"
-#include "browser/browser_page.h"
-#include "trace.h"
+#include "browser/browser_p.h"
+#include "trace_p.h"
 
 namespace platform {
 

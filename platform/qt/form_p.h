@@ -1,5 +1,5 @@
-// Layer-internal: the Qt side of a form (its top-level widget and lifecycle state) and twips conversion.
-// Implemented in form.cpp (the twips conversion in screen.cpp, FormHold in forms.cpp).
+// Layer-internal: the Qt side of a form, its top-level widget and lifecycle state, and the way into a form's
+// protected events and private host. Implemented in form.cpp.
 #pragma once
 #include <QDialog>
 #include <QEventLoop>
@@ -13,8 +13,8 @@
 #include <vector>
 
 #include "platform/form.h"
-#include "platform/screen.h"
-#include "widget_host.h"
+#include "form_hold_p.h"
+#include "handle_table_p.h"
 
 namespace platform {
 
@@ -60,38 +60,10 @@ struct FormHost : WidgetHost {
     std::shared_ptr<bool> alive = std::make_shared<bool>(true);
 };
 
-// Held while one of a form's handlers, or a loop that the form owns (modal Show, a pop-up menu, a page's script
-// dialog), runs. An unloaded form's object is released only once the last hold has gone, the way a destroyed
-// window's memory outlives the messages still being handled for it.
-class FormHold {
-public:
-    explicit FormHold(Form& form);
-    ~FormHold();
-    FormHold(const FormHold&) = delete;
-    FormHold& operator=(const FormHold&) = delete;
-    bool Unloaded() const { return host_.unloaded; }
-
-private:
-    FormHost& host_;
-};
-
-// Raises one of the form's designer handlers under a hold; nothing is raised for a form that has been unloaded.
-template <class F>
-void RaiseFor(Form& form, F&& handler) {
-    FormHold hold(form);
-    if (!hold.Unloaded()) handler();
-}
-
-class Timer;
-class Menu;
-
-// A timer's tick and a menu item's choice, raised under a hold of their form (timer.cpp, menu.cpp).
-void RaiseTick(Timer& timer);
-void RaiseChoice(Menu& item);
-
-// Reaches the protected designer events and the private host of a form.
+// Reaches the protected designer events and the private host of a form, and the host of a control.
 struct FormAccess {
     static FormHost& Host(Form& form) { return static_cast<FormHost&>(*form.host_); }
+    static WidgetHost& Host(const Control& control) { return *control.host_; }
     static void Load(Form& form) { RaiseFor(form, [&] { form.Form_Load(); }); }
     static void QueryUnload(Form& form, int& cancel, int mode) {
         RaiseFor(form, [&] { form.Form_QueryUnload(cancel, mode); });
@@ -106,16 +78,7 @@ struct FormAccess {
 // within half a second of its showing (minimised), runs the work then; a form already on screen, at once.
 void WhenOnScreen(Form& form, std::function<void()> work);
 
-// Drops a form destroyed without Unload from the loaded forms, so that none dangles.
-void ForgetLoadedForm(Form& form);
-// Runs the close logic with the given unload mode; true when the form was unloaded.
-bool UnloadForm(Form& form, int unloadMode);
 // Sends WM_GETMINMAXINFO through the form's chain and applies the answer as its minimum and maximum outer size.
 void UpdateSizeLimits(FormHost& host);
-
-// Twips to pixels, rounded to the nearest pixel.
-int PixelsX(int twips);
-int PixelsY(int twips);
-QRect PixelRect(const Twips& where);
 
 }  // namespace platform

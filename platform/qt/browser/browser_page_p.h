@@ -16,12 +16,6 @@ class QDialog;
 
 namespace platform {
 class SecurityPrompt;
-class WebBrowser;
-
-// The page a browser control shows now, null before its first need and after Discard.
-QWebEnginePage* PageOf(const WebBrowser& browser);
-// The same, made first when the control has none yet (tests that inspect a page they are about to load).
-QWebEnginePage* PageMadeFor(const WebBrowser& browser);
 
 // Pure: a navigation of the main frame that the page itself starts (link, form, script, redirect) from a page
 // loaded over HTTPS to an HTTP address. Addresses the program types itself and history moves are not.

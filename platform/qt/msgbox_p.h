@@ -3,9 +3,9 @@
 #pragma once
 #include <functional>
 
-#include "platform/msgbox.h"
-
 namespace platform {
+
+struct MessageBoxCall;
 
 std::function<int(const MessageBoxCall&)>& InstalledMessageBoxHook();
 

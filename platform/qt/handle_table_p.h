@@ -1,6 +1,8 @@
 // Layer-internal: the window registry that gives every form, control and child window a 32-bit handle.
 #pragma once
+#include <QPointer>
 #include <QWidget>
+
 #include <functional>
 #include <string>
 #include <vector>
@@ -8,6 +10,15 @@
 #include "platform/win32.h"
 
 namespace platform {
+
+// One registered window: the widget and its handle, the Qt side of a form or control. The widget is owned by its
+// Qt parent (or, for a form's top-level widget, by the host); the handle is unregistered when the host goes.
+struct WidgetHost {
+    WidgetHost(QWidget* widget, HWND hwnd) : widget(widget), hwnd(hwnd) {}
+    virtual ~WidgetHost();
+    QPointer<QWidget> widget;
+    HWND hwnd;
+};
 
 // Registers a window under a new handle. parent 0: a top-level window. The class name and the text are what
 // GetClassNameA, GetWindowTextA, FindWindowA and FindWindowExA see; the text of a window whose widget is a
@@ -46,7 +57,5 @@ std::string TextOf(HWND hwnd);
 HWND ParentOf(HWND hwnd);
 // Unregisters hwnd and every registered window below it.
 void UnregisterTree(HWND hwnd);
-// Sends WM_GETMINMAXINFO through the window's chain with lParam standing for record (window.cpp).
-LRESULT SendMinMaxInfo(HWND hwnd, MINMAXINFO& record);
 
 }  // namespace platform
