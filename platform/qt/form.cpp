@@ -196,16 +196,6 @@ bool FormWidget::event(QEvent* event) {
     return handled;
 }
 
-bool FormWidget::nativeEvent(const QByteArray& eventType, void* message, qintptr* result) {
-    // Under a new frame the outer limits come to another client size. Applied later: Qt reads the new frame
-    // only after this event.
-    if (host_.loaded && IsFrameChange(*this, eventType, message)) {
-        FormHost* host = &host_;
-        QTimer::singleShot(0, this, [host] { UpdateSizeLimits(*host); });
-    }
-    return QWidget::nativeEvent(eventType, message, result);
-}
-
 // --- the form's host
 
 FormHost::FormHost(Form& form, const FormOptions& options)
@@ -251,9 +241,8 @@ void UpdateSizeLimits(FormHost& host) {
         // window, which on X takes it out of the maximized state.
         const bool sizedByTheManager = w->windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen);
         // Applied as answered otherwise, a minimum above the maximum included: Qt then lets the minimum win.
-        const QSize minimum = sizedByTheManager ? QSize(0, 0)
-                                                : QSize(ClientLimit(info.ptMinTrackSize.x, mw),
-                                                        ClientLimit(info.ptMinTrackSize.y, mh));
+        QSize minimum(ClientLimit(info.ptMinTrackSize.x, mw), ClientLimit(info.ptMinTrackSize.y, mh));
+        if (sizedByTheManager) minimum = minimum.boundedTo(w->size());
         const QSize maximum = sizedByTheManager ? QSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX)
                                                 : QSize(ClientLimit(info.ptMaxTrackSize.x, mw),
                                                         ClientLimit(info.ptMaxTrackSize.y, mh));

@@ -7,7 +7,6 @@
 #include <QGuiApplication>
 #include <QVariant>
 #include <QWidget>
-#include <QWindow>
 
 #include <chrono>
 #include <cstdlib>
@@ -85,12 +84,7 @@ QMargins ExpectedFrame(QWidget& window) {
     const QRect inner = window.geometry();
     const QMargins actual(inner.left() - outer.left(), inner.top() - outer.top(), outer.right() - inner.right(),
                           outer.bottom() - inner.bottom());
-    if (!window.isWindow()) return actual;
-    // Framed: the frame as it is now, which the widget's copy lags behind (a native window made anew has none yet).
-    if (!actual.isNull()) {
-        const QMargins now = window.windowHandle() ? window.windowHandle()->frameMargins() : QMargins();
-        return now.isNull() ? actual : now;
-    }
+    if (!actual.isNull() || !window.isWindow()) return actual;
     if (QGuiApplication::platformName() != QLatin1String("xcb")) return actual;
     // Asked once per window: the answer holds until the window is framed, also while it is being mapped (a
     // frame of 0 then would change the limits under the window manager's feet and undo a maximized state).
@@ -100,18 +94,6 @@ QMargins ExpectedFrame(QWidget& window) {
     const QMargins predicted = RequestFromWindowManager(window);
     window.setProperty(kPredictedFrame, QVariant::fromValue(predicted));
     return predicted;
-}
-
-bool IsFrameChange(const QWidget& window, const QByteArray& eventType, void* message) {
-    if (eventType != "xcb_generic_event_t" || !message || !window.testAttribute(Qt::WA_WState_Created)) return false;
-    const auto* event = static_cast<const xcb_generic_event_t*>(message);
-    if ((event->response_type & 0x7f) != XCB_PROPERTY_NOTIFY) return false;
-    const auto* change = static_cast<const xcb_property_notify_event_t*>(message);
-    if (change->window != static_cast<xcb_window_t>(window.internalWinId())) return false;
-    auto* x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
-    xcb_connection_t* c = x11 ? x11->connection() : nullptr;
-    static const xcb_atom_t extents = c ? Atom(c, "_NET_FRAME_EXTENTS") : xcb_atom_t(XCB_ATOM_NONE);
-    return extents != XCB_ATOM_NONE && change->atom == extents;
 }
 
 }  // namespace platform
