@@ -239,12 +239,15 @@ void UpdateSizeLimits(FormHost& host) {
         const QMargins m = ExpectedFrame(*w);
         const int mw = m.left() + m.right();
         const int mh = m.top() + m.bottom();
-        // Applied as answered, a minimum above the maximum included: Qt then lets the minimum win.
-        const QSize minimum(ClientLimit(info.ptMinTrackSize.x, mw), ClientLimit(info.ptMinTrackSize.y, mh));
         // A maximized window is sized by the window manager, to the work area and with the thinner frame it
-        // gives maximized windows; the maximum bounds a drag only, and held against that frame it would keep
-        // the window from being maximized at all.
+        // gives maximized windows; the limits bound a drag only. Held against that frame the maximum would keep
+        // the window from being maximized at all, and a minimum above the size Qt last heard of (the work area's
+        // height at a large scale, while the manager's sizes are still coming in) would make Qt resize the
+        // window, which on X takes it out of the maximized state.
         const bool sizedByTheManager = w->windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen);
+        // Applied as answered otherwise, a minimum above the maximum included: Qt then lets the minimum win.
+        QSize minimum(ClientLimit(info.ptMinTrackSize.x, mw), ClientLimit(info.ptMinTrackSize.y, mh));
+        if (sizedByTheManager) minimum = minimum.boundedTo(w->size());
         const QSize maximum = sizedByTheManager ? QSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX)
                                                 : QSize(ClientLimit(info.ptMaxTrackSize.x, mw),
                                                         ClientLimit(info.ptMaxTrackSize.y, mh));
