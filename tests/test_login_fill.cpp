@@ -4,7 +4,6 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
-#include <QTest>
 #include <QTimer>
 #include <QWidget>
 
@@ -25,6 +24,7 @@
 #include "platform/testing/trace.h"
 #include "platform/window.h"
 #include "tests/support/main_window.h"
+#include "tests/support/press.h"
 #include "tests/support/browser_probe.h"
 #include "tests/support/fixture_site.h"
 #include "tests/support/program_site.h"
@@ -222,14 +222,7 @@ TEST_F(LoginFill, APressDuringAFillStartsNothing) {
             QTimer::singleShot(delayMs, [&] {
                 pressed = true;
                 disabled = !main->Command31.Enabled() && !main->Command32.Enabled();
-                if (std::string(how) == "button") {
-                    platform::SendNotifyMessageA(main->Command31.hWnd(), platform::WM_LBUTTONDOWN, platform::MK_LBUTTON, 0);
-                    platform::SendNotifyMessageA(main->Command31.hWnd(), platform::WM_LBUTTONUP, 0, 0);
-                } else if (std::string(how) == "accelerator") {
-                    QTest::keyClick(platform::seams::WidgetOf(main->hWnd()), Qt::Key_Z, Qt::AltModifier);
-                } else {
-                    main->Command31_Click();
-                }
+                probe::PressAs(how, *main, main->Command31, Qt::Key_Z, [&] { main->Command31_Click(); });
             });
             const Lines trace = Press();
             // A press that comes after the first fill ended may start a fill of its own: it runs to its end here.

@@ -2,7 +2,6 @@
 // site's suggestion list, and the fill itself through the real program and browser into the fixture's boxes.
 #include <gtest/gtest.h>
 
-#include <QTest>
 #include <QTimer>
 
 #include <algorithm>
@@ -24,6 +23,7 @@
 #include "platform/testing/widgets.h"
 #include "platform/window.h"
 #include "tests/support/main_window.h"
+#include "tests/support/press.h"
 #include "tests/support/browser_probe.h"
 #include "tests/support/program_site.h"
 
@@ -259,14 +259,7 @@ TEST_F(StationFill, APressDuringAFillStartsNothing) {
             QTimer::singleShot(delayMs, [&] {
                 pressed = true;
                 disabled = !main->Command31.Enabled() && !main->Command32.Enabled();
-                if (std::string(how) == "button") {
-                    platform::SendNotifyMessageA(main->Command32.hWnd(), platform::WM_LBUTTONDOWN, platform::MK_LBUTTON, 0);
-                    platform::SendNotifyMessageA(main->Command32.hWnd(), platform::WM_LBUTTONUP, 0, 0);
-                } else if (std::string(how) == "accelerator") {
-                    QTest::keyClick(platform::seams::WidgetOf(main->hWnd()), Qt::Key_C, Qt::AltModifier);
-                } else {
-                    main->Command32_Click();
-                }
+                probe::PressAs(how, *main, main->Command32, Qt::Key_C, [&] { main->Command32_Click(); });
             });
             platform::SetForegroundWindow(main->hWnd());
             const std::string got = Press("北京", "上海虹桥");
