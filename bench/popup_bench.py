@@ -8,12 +8,13 @@
 The pop-ups opened by script come from another site (localhost) than the opener (127.0.0.1). The process-tree
 helpers are the table's own (run_bench), handed in as `tools`. Standard library only.
 """
-import http.server
 import statistics
 import subprocess
 import sys
 import threading
 import time
+
+import bench_site
 
 SETTLE_SECONDS = 5.0
 START_TIMEOUT = 60.0
@@ -54,22 +55,11 @@ CLICK_OPENER = (b"<!DOCTYPE html><title>click</title><body style='margin:0'>clic
 PIXEL = bytes.fromhex("47494638396101000100800000000000ffffff21f90401000000002c00000000010001000002024401003b")
 
 
-class Site(http.server.ThreadingHTTPServer):
-    daemon_threads = True
-
+class Site(bench_site.QuietServer):
     def __init__(self):
-        super().__init__(("127.0.0.1", 0), Handler)
+        super().__init__(Handler)
         self.lock = threading.Lock()
         self.reset()
-
-    def handle_error(self, request, client_address):
-        # A browser that is stopped mid-request closes its connection: nothing to report in the table's output.
-        if isinstance(sys.exc_info()[1], (BrokenPipeError, ConnectionResetError)):
-            return
-        super().handle_error(request, client_address)
-
-    def url(self, path):
-        return "http://127.0.0.1:%d%s" % (self.server_address[1], path)
 
     def reset(self):
         with self.lock:
@@ -79,9 +69,7 @@ class Site(http.server.ThreadingHTTPServer):
             self.clicked = []  # arrival of each /click-popup request
 
 
-class Handler(http.server.BaseHTTPRequestHandler):
-    protocol_version = "HTTP/1.1"
-
+class Handler(bench_site.PageHandler):
     def do_GET(self):
         path = self.path.split("?", 1)[0]
         site = self.server
@@ -104,23 +92,8 @@ class Handler(http.server.BaseHTTPRequestHandler):
             with site.lock:
                 site.clicked.append(time.monotonic())
             self.reply(200, html, POPUP_PAGE % b"true")
-        elif path == "/flag":
-            self.reply(200, "text/plain; charset=utf-8", b"0")
-        elif path in ("/notice", "/update"):
-            self.reply(200, html, b"<!DOCTYPE html><title>-</title><body></body>")
         else:
-            self.reply(404, "text/plain", b"not found")
-
-    def reply(self, status, content_type, body):
-        self.send_response(status)
-        self.send_header("Content-Type", content_type)
-        self.send_header("Content-Length", str(len(body)))
-        self.send_header("Cache-Control", "no-store")
-        self.end_headers()
-        self.wfile.write(body)
-
-    def log_message(self, *args):
-        pass
+            self.reply_maker_page(path)
 
 
 def main_pss(pid):

@@ -20,7 +20,6 @@ Times are milliseconds from just before the fork/exec of the program. Needs DISP
 Standard library only.
 """
 import argparse
-import http.server
 import os
 import re
 import shutil
@@ -32,13 +31,14 @@ import tempfile
 import threading
 import time
 
+import bench_site
 import first_frames
 import screen as screen_module
 import tree_memory as tree_memory_module
 import popup_bench
 
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
-LOGIN_PAGE = os.path.join(ROOT, "tests", "fixtures", "login.html")
+LOGIN_PAGE = os.path.join(ROOT, "tests", "fixtures", "fixed_route", "login.html")
 SETTLE_SECONDS = 5.0
 START_TIMEOUT = 60.0
 POLL_SECONDS = 0.01
@@ -57,28 +57,17 @@ BEACON = (b"<script>addEventListener('load', function () {"
 PIXEL = bytes.fromhex("47494638396101000100800000000000ffffff21f90401000000002c00000000010001000002024401003b")
 
 
-class Site(http.server.ThreadingHTTPServer):
+class Site(bench_site.QuietServer):
     """The fixture site on 127.0.0.1: the login page with its beacon, and quiet answers for the maker's pages."""
 
-    daemon_threads = True
-
-    def handle_error(self, request, client_address):
-        # A browser that is stopped mid-request closes its connection: nothing to report in the table's output.
-        if isinstance(sys.exc_info()[1], (BrokenPipeError, ConnectionResetError)):
-            return
-        super().handle_error(request, client_address)
-
     def __init__(self):
-        super().__init__(("127.0.0.1", 0), Handler)
+        super().__init__(Handler)
         with open(LOGIN_PAGE, "rb") as f:
             page = f.read()
         self.login_page = page.replace(b"</body>", BEACON + b"\n</body>", 1) if b"</body>" in page else page + BEACON
         self.lock = threading.Lock()
         self.loaded_at = None
         self.loaded_event = threading.Event()
-
-    def url(self, path):
-        return "http://127.0.0.1:%d%s" % (self.server_address[1], path)
 
     def reset(self):
         with self.lock:
@@ -93,9 +82,7 @@ class Site(http.server.ThreadingHTTPServer):
                 self.loaded_event.set()
 
 
-class Handler(http.server.BaseHTTPRequestHandler):
-    protocol_version = "HTTP/1.1"
-
+class Handler(bench_site.PageHandler):
     def do_GET(self):
         path = self.path.split("?", 1)[0]
         if path == "/loaded":
@@ -103,23 +90,8 @@ class Handler(http.server.BaseHTTPRequestHandler):
             self.reply(200, "image/gif", PIXEL)
         elif path in ("/", "/login.html"):
             self.reply(200, "text/html; charset=utf-8", self.server.login_page)
-        elif path == "/flag":
-            self.reply(200, "text/plain; charset=utf-8", b"0")
-        elif path in ("/notice", "/update"):
-            self.reply(200, "text/html; charset=utf-8", b"<!DOCTYPE html><title>-</title><body></body>")
         else:
-            self.reply(404, "text/plain", b"not found")
-
-    def reply(self, status, content_type, body):
-        self.send_response(status)
-        self.send_header("Content-Type", content_type)
-        self.send_header("Content-Length", str(len(body)))
-        self.send_header("Cache-Control", "no-store")
-        self.end_headers()
-        self.wfile.write(body)
-
-    def log_message(self, *args):
-        pass
+            self.reply_maker_page(path)
 
 
 def read_stat(pid):
