@@ -99,8 +99,9 @@ TEST_F(PageQuery, TheFocusIsFollowedIntoFramesOfTheSameOriginOnly) {
     Open("/framed-login.html");
     browser->SetFocus();
     Eval("document.getElementById('inner').contentDocument.getElementById('username').focus(); true");
+    // The view's focus reaches the renderer by its own message, which may come after the script's.
+    ASSERT_TRUE(probe::WaitUntil([&] { return QueryFocus(*browser).documentHasFocus; }, 3000));
     PageFocus focus = QueryFocus(*browser);
-    EXPECT_TRUE(focus.documentHasFocus);
     EXPECT_FALSE(focus.inMainFrame);
     EXPECT_TRUE(focus.sameOrigin);
     EXPECT_EQ(focus.element.id, "username");
