@@ -57,12 +57,19 @@ wm_running() { xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q "windo
 wait_for 200 wm_running || fail "openbox did not take the display"
 
 if [ "$tray" = 1 ]; then
-  trayer --edge bottom --align right --widthtype request --height 28 --SetDockType true --SetPartialStrut true \
-         --transparent false --tint 0x303030 --distance 0 >"$work/trayer.log" 2>&1 &
-  tray_pid=$!
   # The notification area is there once the tray host's window is on the screen.
   tray_running() { xdotool search --onlyvisible --class trayer >/dev/null 2>&1; }
-  wait_for 200 tray_running || fail "trayer did not start"
+  # Now and then (about one start in a hundred under load) trayer makes its panel and never maps it; a new
+  # trayer on the same desktop then comes up as usual.
+  for attempt in 1 2 3; do
+    trayer --edge bottom --align right --widthtype request --height 28 --SetDockType true --SetPartialStrut true \
+           --transparent false --tint 0x303030 --distance 0 >>"$work/trayer.log" 2>&1 &
+    tray_pid=$!
+    wait_for 100 tray_running && break
+    kill "$tray_pid" 2>/dev/null; wait "$tray_pid" 2>/dev/null; tray_pid=""
+    echo "trayer attempt $attempt: no panel on the screen" >>"$work/trayer.log"
+  done
+  [ -n "$tray_pid" ] || fail "trayer did not start"
   export ZANTORO_TEST_TRAY_HOST=trayer
 fi
 export ZANTORO_TEST_DESKTOP="$DISPLAY"
