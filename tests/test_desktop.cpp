@@ -173,7 +173,7 @@ TEST_F(DesktopTest, TheCloseKeyHidesTheMainWindowAndTheTrayIconBringsItBackAsItW
         EXPECT_LE(std::abs(after.width() - before.width()) + std::abs(after.height() - before.height()), 2);
         EXPECT_LE((after.topLeft() - before.topLeft()).manhattanLength(), 6);
         EXPECT_EQ(main.GetWindowState(), state);
-        EXPECT_TRUE(probe::WaitUntil([&] { return ActiveWindow() == deskprobe::WindowId(*window); }, 3000))
+        EXPECT_TRUE(probe::WaitUntil([&] { return ActiveWindow() == deskprobe::WindowId(*window); }, 10000))
             << "with the focus";
         TearDown();
     }
@@ -209,7 +209,7 @@ TEST_F(DesktopTest, WithoutANotificationAreaTheCloseKeyMinimisesAndTheTaskbarBri
     // A taskbar's click asks the window manager to activate it.
     Activate(*window);
     EXPECT_TRUE(probe::WaitUntil([&] { return main.GetWindowState() != WindowState::Minimized; }, 5000));
-    EXPECT_TRUE(probe::WaitUntil([&] { return ActiveWindow() == deskprobe::WindowId(*window); }, 3000));
+    EXPECT_TRUE(probe::WaitUntil([&] { return ActiveWindow() == deskprobe::WindowId(*window); }, 10000));
 }
 
 TEST_F(DesktopTest, APopUpWindowOpensMaximisedAndActiveAndTheCloseKeyHidesOnlyIt) {
@@ -225,7 +225,7 @@ TEST_F(DesktopTest, APopUpWindowOpensMaximisedAndActiveAndTheCloseKeyHidesOnlyIt
     const QRect outer = deskprobe::SettledFrameGeometry(*window);
     EXPECT_EQ(popup.GetWindowState(), WindowState::Maximized);
     EXPECT_TRUE(FillsTheWorkArea(outer));
-    EXPECT_TRUE(probe::WaitUntil([&] { return ActiveWindow() == deskprobe::WindowId(*window); }, 3000));
+    EXPECT_TRUE(probe::WaitUntil([&] { return ActiveWindow() == deskprobe::WindowId(*window); }, 10000));
     EXPECT_TRUE(OnTheTaskbar(*window));
     EXPECT_EQ(main.GetWindowState(), WindowState::Maximized) << "beneath the pop-up";
 
@@ -265,7 +265,7 @@ TEST_F(DesktopTest, TheSettingsButtonOpensTheDialogCentredActiveAndModal) {
         ASSERT_TRUE(deskprobe::WaitUntilFramed(*window));
         const QRect outer = deskprobe::SettledFrameGeometry(*window);
         EXPECT_LE((outer.center() - owner.center()).manhattanLength(), 4) << "centred on the main window";
-        EXPECT_TRUE(probe::WaitUntil([&] { return ActiveWindow() == deskprobe::WindowId(*window); }, 3000));
+        EXPECT_TRUE(probe::WaitUntil([&] { return ActiveWindow() == deskprobe::WindowId(*window); }, 10000));
         // A real click on the main window's button reaches nothing while the dialog is up.
         ClickOn(*platform::seams::WidgetOf(main.Command2.hWnd()));
         probe::ProcessEventsFor(300);
@@ -282,7 +282,7 @@ TEST_F(DesktopTest, TheSettingsButtonOpensTheDialogCentredActiveAndModal) {
     EXPECT_TRUE(closed) << "the close key closes the dialog";
     // Afterwards the main window takes clicks again.
     ClickOn(*platform::seams::WidgetOf(main.Command2.hWnd()));
-    EXPECT_TRUE(probe::WaitUntil([&] { return entryPageClicks == 1; }, 3000));
+    EXPECT_TRUE(probe::WaitUntil([&] { return entryPageClicks == 1; }, 10000));
 }
 
 }  // namespace

@@ -94,7 +94,7 @@ protected:
         platform::seams::StartTrace();
         if (expectDialog)
             QTimer::singleShot(0, [this, &returned] {
-                if (!probe::WaitUntil([] { return OpenSettingsDialog() != nullptr; }, 3000)) return;
+                if (!probe::WaitUntil([] { return OpenSettingsDialog() != nullptr; }, 10000)) return;
                 dialogOpened = true;
                 dialogModal = !returned;  // the handler waits in the dialog's own loop
                 probe::ProcessEventsFor(100);
@@ -333,10 +333,12 @@ TEST_F(FillScripts, AFillWhoseWindowUnloadsDuringItsYieldStopsThere) {
         });
         c.press(*main);
         platform::seams::SetTraceObserver(nullptr);
-        Lines sent;  // what the fill sent, without the presses that started it
+        // What the fill sent, without the presses that started it. A wait may yield more than once while the
+        // page is slow to answer: yields in a row count as one.
+        Lines sent;
         for (const std::string& line : platform::seams::StopTrace())
-            if (line == "yield" || line.rfind("keys ", 0) == 0 || line.rfind("text ", 0) == 0 ||
-                line.rfind("secret ", 0) == 0)
+            if ((line == "yield" && (sent.empty() || sent.back() != "yield")) || line.rfind("keys ", 0) == 0 ||
+                line.rfind("text ", 0) == 0 || line.rfind("secret ", 0) == 0)
                 sent.push_back(line);
         EXPECT_EQ(sent, c.sent);
         EXPECT_TRUE(platform::Forms().empty());

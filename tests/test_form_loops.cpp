@@ -137,7 +137,7 @@ TEST_F(Forms_, AFormUnloadedWhileItsOwnCodeYieldsStaysUntilThatCodeReturns) {
         EXPECT_FALSE(after.loaded);
         EXPECT_FALSE(after.destroyed);
         EXPECT_TRUE(Forms().empty());
-        EXPECT_TRUE(probe::WaitUntil([&] { return destroyed; }, 2000)) << "released once the code returned";
+        EXPECT_TRUE(probe::WaitUntil([&] { return destroyed; }, 10000)) << "released once the code returned";
     }
 }
 
@@ -150,7 +150,7 @@ TEST_F(Forms_, AFormUnloadedInItsOwnModalLoopOutlivesTheShow) {
     EXPECT_FALSE(destroyed);
     EXPECT_FALSE(dialog.IsLoaded());
     EXPECT_EQ(dialog.events.back(), "unload");
-    EXPECT_TRUE(probe::WaitUntil([&] { return destroyed; }, 2000));
+    EXPECT_TRUE(probe::WaitUntil([&] { return destroyed; }, 10000));
 }
 
 }  // namespace

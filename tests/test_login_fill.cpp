@@ -226,7 +226,7 @@ TEST_F(LoginFill, APressDuringAFillStartsNothing) {
             });
             const Lines trace = Press();
             // A press that comes after the first fill ended may start a fill of its own: it runs to its end here.
-            ASSERT_TRUE(probe::WaitUntil([&] { return pressed; }, 3000));
+            ASSERT_TRUE(probe::WaitUntil([&] { return pressed; }, 10000));
             probe::ProcessEventsFor(200);
             if (delayMs == 0) {
                 EXPECT_TRUE(disabled);

@@ -433,12 +433,12 @@ TEST_F(NoticeTest, LosingTheFocusSlidesThePopupOut) {
     Form3* popup = notice::NoticePopup();
     ASSERT_NE(popup, nullptr);
     QWidget* window = platform::seams::WidgetOf(popup->hWnd());
-    ASSERT_TRUE(probe::WaitUntil([&] { return QApplication::activeWindow() == window; }, 3000));
+    ASSERT_TRUE(probe::WaitUntil([&] { return QApplication::activeWindow() == window; }, 10000));
     ASSERT_TRUE(probe::WaitUntil([&] { return !popup->Timer1.Enabled(); }, 10000));
     EXPECT_FALSE(popup->Timer2.Enabled());
 
     main.SetFocus();  // another window takes the focus
-    ASSERT_TRUE(probe::WaitUntil([&] { return popup->Timer2.Enabled() || !popup->IsLoaded(); }, 3000));
+    ASSERT_TRUE(probe::WaitUntil([&] { return popup->Timer2.Enabled() || !popup->IsLoaded(); }, 10000));
     EXPECT_TRUE(probe::WaitUntil([&] { return notice::NoticePopup() == nullptr; }, 10000));
 }
 

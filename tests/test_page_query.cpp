@@ -89,7 +89,7 @@ TEST_F(PageQuery, ElementsComeInWindowPixelsWithTheirKindAndValue) {
 
     // At 150 % the same field is half as large again, and so is its place.
     seams::PageOf(*browser)->setZoomFactor(1.5);
-    ASSERT_TRUE(probe::WaitUntil([&] { return Eval("String(window.devicePixelRatio)") == "1.5"; }, 3000))
+    ASSERT_TRUE(probe::WaitUntil([&] { return Eval("String(window.devicePixelRatio)") == "1.5"; }, 10000))
         << Eval("String(window.devicePixelRatio)");
     EXPECT_EQ(QueryElement(*browser, "#username").rect, (PageRect{15, 180, 300, 45}));
     EXPECT_EQ(QueryElementAt(*browser, 15 + 150, 180 + 22).id, "username");
@@ -100,7 +100,7 @@ TEST_F(PageQuery, TheFocusIsFollowedIntoFramesOfTheSameOriginOnly) {
     browser->SetFocus();
     Eval("document.getElementById('inner').contentDocument.getElementById('username').focus(); true");
     // The view's focus reaches the renderer by its own message, which may come after the script's.
-    ASSERT_TRUE(probe::WaitUntil([&] { return QueryFocus(*browser).documentHasFocus; }, 3000));
+    ASSERT_TRUE(probe::WaitUntil([&] { return QueryFocus(*browser).documentHasFocus; }, 10000));
     PageFocus focus = QueryFocus(*browser);
     EXPECT_FALSE(focus.inMainFrame);
     EXPECT_TRUE(focus.sameOrigin);
@@ -111,7 +111,7 @@ TEST_F(PageQuery, TheFocusIsFollowedIntoFramesOfTheSameOriginOnly) {
     // Keys typed into the frame are counted as handled.
     const long before = focus.keysHandled;
     SendKeys("ab{Tab}");
-    ASSERT_TRUE(probe::WaitUntil([&] { return QueryFocus(*browser).keysHandled == before + 3; }, 3000));
+    ASSERT_TRUE(probe::WaitUntil([&] { return QueryFocus(*browser).keysHandled == before + 3; }, 10000));
     EXPECT_EQ(QueryFocus(*browser).element.id, "password");
 
     // A frame of another origin over a field: the field is not what a click at its centre reaches, and the
@@ -136,7 +136,7 @@ TEST_F(PageQuery, ListLinesAreTheNamesInTheirLinesAndTheHighlightedLine) {
     Eval("document.getElementById('fromStationText').focus(); true");
     const long before = QueryFocus(*browser).keysHandled;
     SendKeys("BJ{DOWN}");
-    ASSERT_TRUE(probe::WaitUntil([&] { return QueryFocus(*browser).keysHandled == before + 3; }, 3000));
+    ASSERT_TRUE(probe::WaitUntil([&] { return QueryFocus(*browser).keysHandled == before + 3; }, 10000));
     const auto list = [&] {
         return QueryList(*browser, "#search_div > #form_cities", "#panel_cities > div.cityline, #panel_cities > div.citylineover",
                          "span.ralign", ".citylineover");

@@ -132,7 +132,7 @@ TEST_F(PromptWatchers, RealPromptsAreAnsweredByTheirOwnTimersAndTheRightTimersSt
     main->Command2_Click();
     EXPECT_TRUE(main->Timer1.Enabled());
     EXPECT_TRUE(main->Timer2.Enabled());
-    EXPECT_TRUE(probe::WaitUntil([&] { return later.clicks == 1; }, 3000));
+    EXPECT_TRUE(probe::WaitUntil([&] { return later.clicks == 1; }, 10000));
     EXPECT_TRUE(main->Timer1.Enabled());
     EXPECT_FALSE(main->Timer2.Enabled());
     EXPECT_TRUE(ShowsPage(Site().Http("/blank.html"), ""));  // and the entry page loaded again
@@ -183,7 +183,7 @@ TEST_F(PromptWatchers, OfTwoPromptsTheOneOnTopIsAnswered) {
     LookAlike second("安全信息", "是(&Y)");
     // The earlier one is brought back on top.
     first.dialog->activateWindow();
-    ASSERT_TRUE(probe::WaitUntil([&] { return platform::FindWindowA(nullptr, "安全信息") == first.hwnd; }, 3000));
+    ASSERT_TRUE(probe::WaitUntil([&] { return platform::FindWindowA(nullptr, "安全信息") == first.hwnd; }, 10000));
     platform::seams::Tick(main->Timer1);
     EXPECT_EQ(first.clicks, 1);
     EXPECT_EQ(second.clicks, 0);

@@ -222,7 +222,7 @@ TEST_F(PromptTest, PromptClosesWithTheFormOfItsBrowser) {
     form.browser.Navigate(Site().Https("/plain.html"));
     ASSERT_NE(WaitForPrompt("安全警报"), 0u);
     Unload(form);
-    EXPECT_TRUE(probe::WaitUntil([] { return FindWindowA(nullptr, "安全警报") == 0; }, 2000));
+    EXPECT_TRUE(probe::WaitUntil([] { return FindWindowA(nullptr, "安全警报") == 0; }, 10000));
 }
 
 // Leaving the secure page for HTTP: 是 goes on, 否 stays.

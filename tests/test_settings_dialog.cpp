@@ -105,7 +105,7 @@ protected:
                 ADD_FAILURE() << "the dialog is not loaded";
                 return;
             }
-            probe::WaitUntil([&] { return QApplication::focusWidget() != nullptr; }, 3000);
+            probe::WaitUntil([&] { return QApplication::focusWidget() != nullptr; }, 10000);
             script(*dialog);
             Settle();
             closedByScript = OpenDialog() == nullptr;

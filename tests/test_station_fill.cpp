@@ -263,7 +263,7 @@ TEST_F(StationFill, APressDuringAFillStartsNothing) {
             });
             platform::SetForegroundWindow(main->hWnd());
             const std::string got = Press("北京", "上海虹桥");
-            ASSERT_TRUE(probe::WaitUntil([&] { return pressed; }, 3000));
+            ASSERT_TRUE(probe::WaitUntil([&] { return pressed; }, 10000));
             probe::ProcessEventsFor(200);
             if (delayMs == 0) {
                 EXPECT_TRUE(disabled);

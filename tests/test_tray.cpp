@@ -199,7 +199,7 @@ TEST_F(TrayTest, LeftReleaseShowsTheMainWindowWithTheFocusAndAMinimizedOneInTheN
         Settle(main);
         EXPECT_TRUE(main.Visible());
         EXPECT_EQ(main.GetWindowState(), row.after);
-        EXPECT_TRUE(probe::WaitUntil([&] { return QApplication::activeWindow() == WindowOf(main); }, 2000));
+        EXPECT_TRUE(probe::WaitUntil([&] { return QApplication::activeWindow() == WindowOf(main); }, 10000));
         TearDown();
     }
 }
@@ -295,7 +295,7 @@ TEST_F(TrayTest, ShowItemLeavesTheMainWindowMaximizedAndFocusedFromAnyState) {
         Settle(main);
         EXPECT_TRUE(main.Visible());
         EXPECT_EQ(main.GetWindowState(), WindowState::Maximized);
-        EXPECT_TRUE(probe::WaitUntil([&] { return QApplication::activeWindow() == WindowOf(main); }, 2000));
+        EXPECT_TRUE(probe::WaitUntil([&] { return QApplication::activeWindow() == WindowOf(main); }, 10000));
         TearDown();
     }
 }

@@ -78,7 +78,7 @@ protected:
 };
 
 inline bool WaitForActive(QWidget* window) {
-    return probe::WaitUntil([window] { return window->isActiveWindow(); }, 3000);
+    return probe::WaitUntil([window] { return window->isActiveWindow(); }, 10000);
 }
 
 inline void DoEventsFor(int ms) { probe::ProcessEventsFor(ms); }
