@@ -34,6 +34,8 @@ ZANTORO_TEST_PACKAGES=(
   desktop-file-utils openssl
   # the keyring tests: their own session bus and a real gnome-keyring-daemon, secret-tool to look into it
   gnome-keyring dbus libsecret-tools
+  # the Qt-free core built for Windows (MinGW-w64, GoogleTest from its sources) and its tests run under Wine
+  g++-mingw-w64-x86-64 wine64
 )
 
 # Building and checking the Debian package; the package test's fresh root.

@@ -41,6 +41,9 @@ TEST(AnsiCode, CharactersGbkCannotWriteGiveTheQuestionMark) {
     EXPECT_EQ(platform::AnsiCode(Unit("한")), 63);
     EXPECT_EQ(platform::AnsiCode(Unit("Ā")), 63);
     EXPECT_EQ(platform::AnsiCode(u'\xFFFD'), 63);
+    // Private use, which Windows' own table gives the user-defined areas: no character of the code page here.
+    for (char16_t unit : {u'\xE000', u'\xE4C6', u'\xE765', u'\xF8F5'}) EXPECT_EQ(platform::AnsiCode(unit), 63);
+    EXPECT_EQ(platform::ToAnsi("a\uE000b"), "a?b");
     // Each half of a surrogate pair, as the program's UTF-16 walk meets them.
     for (char16_t half : platform::ToUtf16("😀")) EXPECT_EQ(platform::AnsiCode(half), 63);
 }
@@ -73,8 +76,8 @@ TEST(AnsiChar, EveryCodeThatNamesACharacterComesBackAsThatCode) {
         ASSERT_EQ(platform::AnsiCode(units[0]), code) << std::hex << value;
         ++characters;
     }
-    // GBK: 128 ASCII, the euro sign and 21,886 double-byte characters (user-defined areas included).
-    EXPECT_GT(characters, 21000);
+    // 128 ASCII, the euro sign and 21,791 double-byte characters; the user-defined areas name none.
+    EXPECT_EQ(characters, 21920);
 }
 
 TEST(Conversion, TextToAndFromCodePage936) {

@@ -1,23 +1,22 @@
-// Line files: the line rule, channels, Windows paths under the drive-C directory, owner-only and atomic output.
+// Line files on either system: the line rule, channels, Windows paths under the drive-C directory, output that
+// replaces the old file in one step. What only one system does: test_linefile_posix.cpp, test_linefile_win32.cpp.
 #include <gtest/gtest.h>
-#include <sys/resource.h>
-#include <sys/stat.h>
 
-#include <csignal>
-#include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include "platform/error.h"
 #include "platform/linefile.h"
+#include "tests/support/line_file_test.h"
 #include "tests/support/scratch.h"
 
 namespace fs = std::filesystem;
 
 namespace {
+
+using linefiletest::ErrorNumber;
+using linefiletest::LineFile;
 
 std::vector<std::string> Lines(const std::string& bytes) {
     std::vector<std::string> lines;
@@ -53,22 +52,11 @@ TEST(ReadLineAt, AtTheEndGivesNothingAndStays) {
     EXPECT_EQ(pos, 3u);
 }
 
-long ErrorNumber(const std::function<void()>& call) {
-    try {
-        call();
-    } catch (const platform::Error& error) {
-        EXPECT_FALSE(error.Description().empty());
-        return error.Number();
-    }
-    return 0;
-}
-
 TEST(ResolveWindowsPath, DriveCMapsUnderItsDirectory) {
-    const std::string drive = scratch::DriveC();
-    EXPECT_EQ(platform::ResolveWindowsPath("C:\\user.dll"), drive + "/user.dll");
-    EXPECT_EQ(platform::ResolveWindowsPath("c:/user.dll"), drive + "/user.dll");
-    EXPECT_EQ(platform::ResolveWindowsPath("C:\\a\\..\\b\\.\\c.txt"), drive + "/b/c.txt");
-    EXPECT_EQ(platform::ResolveWindowsPath("C:\\账户.txt"), drive + "/账户.txt");
+    EXPECT_EQ(platform::ResolveWindowsPath("C:\\user.dll"), scratch::InDriveC({"user.dll"}));
+    EXPECT_EQ(platform::ResolveWindowsPath("c:/user.dll"), scratch::InDriveC({"user.dll"}));
+    EXPECT_EQ(platform::ResolveWindowsPath("C:\\a\\..\\b\\.\\c.txt"), scratch::InDriveC({"b", "c.txt"}));
+    EXPECT_EQ(platform::ResolveWindowsPath("C:\\账户.txt"), scratch::InDriveC({"账户.txt"}));
 }
 
 TEST(ResolveWindowsPath, OtherDrivesRelativePathsAndEscapesAreRefused) {
@@ -78,90 +66,15 @@ TEST(ResolveWindowsPath, OtherDrivesRelativePathsAndEscapesAreRefused) {
     EXPECT_NE(ErrorNumber([] { platform::ResolveWindowsPath(std::string("C:\\a\0b", 6)); }), 0);
 }
 
-// Sets an environment variable for one test and puts the old value back.
-class EnvVar {
-public:
-    EnvVar(const char* name, const char* value) : name_(name) {
-        if (const char* old = std::getenv(name)) old_ = old;
-        if (value) setenv(name, value, 1);
-        else unsetenv(name);
-    }
-    ~EnvVar() {
-        if (old_) setenv(name_, old_->c_str(), 1);
-        else unsetenv(name_);
-    }
-
-private:
-    const char* name_;
-    std::optional<std::string> old_;
-};
-
-TEST(ResolveWindowsPath, DefaultsToTheUsersDataDirectory) {
-    EnvVar drive("ZANTORO_DRIVE_C", nullptr);
-    EnvVar data("XDG_DATA_HOME", "/tmp/somewhere/data");
-    EXPECT_EQ(platform::ResolveWindowsPath("C:\\user.dll"), "/tmp/somewhere/data/zantoro/drive_c/user.dll");
-    EnvVar noData("XDG_DATA_HOME", nullptr);
-    EXPECT_EQ(platform::ResolveWindowsPath("C:\\user.dll"),
-              std::string(std::getenv("HOME")) + "/.local/share/zantoro/drive_c/user.dll");
-}
-
-// Each test gets its own drive-C directory, not yet created.
-class LineFile : public testing::Test {
-protected:
-    void SetUp() override {
-        dir_ = fs::path(scratch::DriveC()) / testing::UnitTest::GetInstance()->current_test_info()->name();
-        env_.emplace("ZANTORO_DRIVE_C", dir_.c_str());
-    }
-    void TearDown() override {
-        for (int channel : {1, 2, 3}) platform::AbandonFile(channel);
-    }
-    std::string Read(const std::string& name) const {
-        std::ifstream in(dir_ / name, std::ios::binary);
-        std::stringstream all;
-        all << in.rdbuf();
-        return all.str();
-    }
-    void Write(const std::string& name, const std::string& bytes) const {
-        fs::create_directories(dir_);
-        std::ofstream(dir_ / name, std::ios::binary) << bytes;
-    }
-    std::vector<std::string> Entries() const {
-        std::vector<std::string> names;
-        for (const auto& entry : fs::directory_iterator(dir_)) names.push_back(entry.path().filename().string());
-        return names;
-    }
-    mode_t Mode(const std::string& name) const {
-        struct stat st {};
-        EXPECT_EQ(stat((dir_ / name).c_str(), &st), 0);
-        return st.st_mode & 0777;
-    }
-
-    fs::path dir_;
-    std::optional<EnvVar> env_;
-};
-
-TEST_F(LineFile, WritesCrLfLinesCreatingTheDriveDirectoryOwnerOnly) {
+TEST_F(LineFile, WritesCrLfLinesCreatingTheDriveDirectory) {
     ASSERT_FALSE(fs::exists(dir_));
-    const mode_t old = umask(0);  // even a permissive umask gives the user alone the file
     platform::OpenFile("C:\\user.dll", platform::FileMode::Output, 1);
     platform::PrintLine(1, "name");
     platform::PrintLine(1, std::string("a\0\n", 3));
     platform::PrintLine(1, "");
     platform::CloseFile(1);
-    umask(old);
     EXPECT_EQ(Read("user.dll"), std::string("name\r\na\0\n\r\n\r\n", 13));
-    EXPECT_EQ(Mode("user.dll"), 0600u);
     EXPECT_EQ(Entries(), std::vector<std::string>{"user.dll"});
-}
-
-TEST_F(LineFile, ReplacingAnOpenFileMakesItOwnerOnly) {
-    Write("user.dll", "old\r\n");
-    fs::permissions(dir_ / "user.dll", fs::perms(0644));
-    platform::OpenFile("C:\\user.dll", platform::FileMode::Output, 1);
-    platform::PrintLine(1, "new");
-    platform::CloseFile(1);
-    EXPECT_EQ(Read("user.dll"), "new\r\n");
-    EXPECT_EQ(Mode("user.dll"), 0600u);
 }
 
 TEST_F(LineFile, ReadsLinesUntilEndOfFile) {
@@ -213,39 +126,6 @@ TEST_F(LineFile, AbandonedOutputLeavesTheOldFileAndNoLeftovers) {
     platform::AbandonFile(1);
     EXPECT_EQ(Read("user.dll"), "old\r\n");
     EXPECT_EQ(Entries(), std::vector<std::string>{"user.dll"});
-}
-
-// Writes beyond a few bytes fail, as on a full disk; the limit is lifted again at the end of the scope.
-class FileSizeLimit {
-public:
-    explicit FileSizeLimit(rlim_t bytes) {
-        std::signal(SIGXFSZ, SIG_IGN);
-        getrlimit(RLIMIT_FSIZE, &old_);
-        rlimit limit = old_;
-        limit.rlim_cur = bytes;
-        setrlimit(RLIMIT_FSIZE, &limit);
-    }
-    ~FileSizeLimit() { setrlimit(RLIMIT_FSIZE, &old_); }
-
-private:
-    rlimit old_{};
-};
-
-TEST_F(LineFile, AFailedWriteKeepsTheOldFileEvenWhenClosed) {
-    Write("user.dll", "old\r\n");
-    {
-        FileSizeLimit limit(64);
-        platform::OpenFile("C:\\user.dll", platform::FileMode::Output, 1);
-        platform::PrintLine(1, "short");
-        EXPECT_EQ(ErrorNumber([] { platform::PrintLine(1, std::string(1000, 'x')); }), platform::err::DeviceIo);
-        EXPECT_NE(ErrorNumber([] { platform::CloseFile(1); }), 0);
-    }
-    EXPECT_EQ(Read("user.dll"), "old\r\n");
-    EXPECT_EQ(Entries(), std::vector<std::string>{"user.dll"});
-    // The channel is free again.
-    platform::OpenFile("C:\\user.dll", platform::FileMode::Output, 1);
-    platform::CloseFile(1);
-    EXPECT_EQ(Read("user.dll"), "");
 }
 
 }  // namespace

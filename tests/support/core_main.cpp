@@ -1,17 +1,18 @@
 // The main of the pure-logic tests, which link the layer's core alone: a throw-away drive-C directory, no
 // application object.
 #include <gtest/gtest.h>
-#include <stdlib.h>
 
 #include <filesystem>
 #include <string>
 
+#include "tests/support/scratch.h"
+
 int main(int argc, char** argv) {
-    std::string root = (std::filesystem::temp_directory_path() / "zantoro-core-XXXXXX").string();
-    if (!mkdtemp(root.data())) return 2;
-    const std::string driveC = root + "/drive_c";
+    const std::string root = scratch::NewTemporaryDirectory();
+    if (root.empty()) return 2;
+    const std::string driveC = (std::filesystem::path(root) / "drive_c").string();
     std::filesystem::create_directories(driveC);
-    setenv("ZANTORO_DRIVE_C", driveC.c_str(), 1);
+    scratch::SetEnv("ZANTORO_DRIVE_C", driveC.c_str());
     ::testing::InitGoogleTest(&argc, argv);
     const int result = RUN_ALL_TESTS();
     std::error_code ignored;
