@@ -20,6 +20,6 @@ struct LoginSite {
 // at each field, and the user name's keys follow once the focus is checked; the password is set, never typed, and
 // only into a password field of the site's own page. The caller shows the message, or opens the dialog.
 FillResult LoginFill(platform::HWND pageWindow, const platform::WebBrowser& pageBrowser,
-                     const account::AccountValues& values, const LoginSite& site, const FillStop* stop = nullptr);
+                     const account::Credentials& values, const LoginSite& site, const FillStop* stop = nullptr);
 
 }  // namespace automation

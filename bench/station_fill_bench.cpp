@@ -75,7 +75,7 @@ int main(int argc, char** argv) {
     setenv("ZANTORO_NOTICE_URL", site.Http("/notice.html").c_str(), 1);
     setenv("ZANTORO_SITE_HOSTS", "127.0.0.1", 1);
 
-    account::Values().QueryMode = 1;
+    account::Values().queryMode = {1};
     std::vector<std::string> boxes;
     // No start-up sequence: the bench loads its own pages.
     probe::MainWindowUnderTest under([&](const platform::MessageBoxCall& call) { boxes.push_back(call.prompt); });
@@ -100,8 +100,8 @@ int main(int argc, char** argv) {
                 if (!stations)
                     stations = std::atoi(Eval(browser, "String(station_names.split('@').length - 1)").value_or("0").c_str());
                 const std::string want = CodeOf(browser, pairs[p].from) + "|" + CodeOf(browser, pairs[p].to);
-                account::Values().FromStation = pairs[p].from;
-                account::Values().ToStation = pairs[p].to;
+                account::Values().route.FromStation = pairs[p].from;
+                account::Values().route.ToStation = pairs[p].to;
                 window.Command32.SetFocus();
                 const auto pressed = Clock::now();
                 window.Command32_Click();

@@ -44,8 +44,8 @@ protected:
     void SetUp() override {
         Site();
         account::Values() = {};
-        account::Values().UserName = kUser;
-        account::Values().UserPassword = kPassword;
+        account::Values().credentials.UserName = kUser;
+        account::Values().credentials.UserPassword = kPassword;
         platform::SetCertificatePromptHosts(app::Settings().siteHosts);
         window_.emplace([this](const platform::MessageBoxCall& call) { boxes.push_back(call.prompt); });
         main = &window_->Main();
@@ -203,7 +203,7 @@ TEST_F(LoginFill, APlainHttpPageOfTheSiteNeverGetsThePasswordWhenTheEntryPageIsH
     main->Command31.SetFocus();
     platform::seams::StartTrace();
     const automation::FillResult result = automation::LoginFill(
-        main->PageWindow, main->WebBrowser1, account::Values(), {{"127.0.0.1"}, Site().Https("/site-login.html")});
+        main->PageWindow, main->WebBrowser1, account::Values().credentials, {{"127.0.0.1"}, Site().Https("/site-login.html")});
     boxes.push_back(result.message);
     ExpectNoPasswordIn(platform::seams::StopTrace());
     EXPECT_EQ(result.message, automation::RefusalMessage(automation::Refusal::NotEncrypted, true));

@@ -220,8 +220,9 @@ TEST_F(SettingsDialog, ListsHoldTheStationsUnsortedWithItemDataZero) {
 TEST_F(SettingsDialog, FocusStartsInText1AndTabFollowsTheDesignedOrder) {
     WithDialog([](Form1& f) {
         EXPECT_EQ(QApplication::focusWidget(), W(f.Text1));
-        const std::vector<const platform::Control*> order = {&f.Text2, &f.Command1, &f.Combo1, &f.Text3,
-                                                              &f.Combo2, &f.Text4, &f.Text1};
+        // The travel date's row comes after the route, the designed order before it unchanged.
+        const std::vector<const platform::Control*> order = {&f.Text2, &f.Command1, &f.Combo1,    &f.Text3, &f.Combo2,
+                                                              &f.Text4, &f.Combo3,   &f.DTPicker1, &f.Check2, &f.Text1};
         for (const platform::Control* next : order) {
             Press(Qt::Key_Tab);
             QWidget* focus = QApplication::focusWidget();
@@ -241,8 +242,8 @@ TEST_F(SettingsDialog, NoFileOpensEmptyAndOkWritesEmptyLinesAndModeOne) {
     ASSERT_EQ(boxes.size(), 1u);
     EXPECT_EQ(boxes[0].icon, 0);
     EXPECT_EQ(boxes[0].title, platform::AppTitle());
-    EXPECT_EQ(FileBytes(), "\r\n\r\n\r\n\r\n 1 \r\n");
-    EXPECT_EQ(account::Values().QueryMode, 1);
+    EXPECT_EQ(FileBytes(), "\r\n\r\n\r\n\r\n 1 \r\n\r\n0\r\n");
+    EXPECT_EQ(account::Values().queryMode.value, 1);
 }
 
 TEST_F(SettingsDialog, TypedAndChosenValuesAreSavedTrimmedAndTakeEffectAtOnce) {
@@ -271,7 +272,7 @@ TEST_F(SettingsDialog, TypedAndChosenValuesAreSavedTrimmedAndTakeEffectAtOnce) {
     });
     EXPECT_TRUE(closed);
     EXPECT_EQ(Prompts(), std::vector<std::string>{"设置成功！"});
-    const account::AccountValues expected{"user name", "p{a}ss", stations[1] + "x", "不在表中站", 1};
+    const account::AccountValues expected{{"user name", "p{a}ss"}, {stations[1] + "x", "不在表中站"}, {1}};
     EXPECT_EQ(account::Values(), expected);
     account::Values() = {};
     account::LoadAccount();
@@ -292,7 +293,7 @@ TEST_F(SettingsDialog, ChoosingAnEntryReplacesTheTypedText) {
 
 TEST_F(SettingsDialog, LoadsTheFileIntoItsFieldsTrimmedWithThePlainPassword) {
     WriteFile(platform::ToAnsi("  张三 \r\n " + account::ScramblePassword("pw 1") + " \r\n 北京\r\n株洲西。 \r\n 2 \r\n"));
-    account::Values() = {"values", "are", "not", "read", 1};
+    account::Values() = {{"values", "are"}, {"not", "read"}, {1}};
     WithDialog([](Form1& f) {
         EXPECT_EQ(f.Text1.Text(), "张三");
         EXPECT_EQ(f.Text2.Text(), "pw 1");
@@ -312,7 +313,7 @@ TEST_F(SettingsDialog, QueryModeOnTheFileIsCarriedThroughOk) {
         boxes.clear();
         EXPECT_TRUE(WithDialog([](Form1& f) { Click(f.Command1); })) << c.line5;
         EXPECT_EQ(Prompts(), std::vector<std::string>{"设置成功！"});
-        EXPECT_EQ(FileBytes(), "u\r\n\r\na\r\nb\r\n" + std::string(c.written) + "\r\n") << c.line5;
+        EXPECT_EQ(FileBytes(), "u\r\n\r\na\r\nb\r\n" + std::string(c.written) + "\r\n\r\n0\r\n") << c.line5;
     }
 }
 
@@ -340,7 +341,7 @@ TEST_F(SettingsDialog, CloseBoxSavesNothing) {
     EXPECT_TRUE(closed);
     EXPECT_TRUE(boxes.empty());
     EXPECT_FALSE(fs::exists(FilePath()));
-    EXPECT_EQ(account::Values().UserName, "");
+    EXPECT_EQ(account::Values().credentials.UserName, "");
 }
 
 TEST_F(SettingsDialog, FailedSaveShowsItsDescriptionAndKeepsTheDialogOpen) {
@@ -360,7 +361,7 @@ TEST_F(SettingsDialog, FailedSaveShowsItsDescriptionAndKeepsTheDialogOpen) {
     });
     EXPECT_TRUE(closed);
     EXPECT_EQ(Prompts().back(), "设置成功！");
-    EXPECT_EQ(account::Values().UserName, "user");
+    EXPECT_EQ(account::Values().credentials.UserName, "user");
 }
 
 // Only a choice from the list fills a station field: an exact station name typed into the list's edit part
@@ -389,7 +390,7 @@ TEST_F(SettingsDialog, AStationNameTypedIntoTheListIsNotAChoice) {
         });
         EXPECT_EQ(closed, way.saves) << way.how;
         if (way.saves) {
-            EXPECT_EQ(FileBytes(), "\r\n\r\n\r\n\r\n 1 \r\n") << way.how;
+            EXPECT_EQ(FileBytes(), "\r\n\r\n\r\n\r\n 1 \r\n\r\n0\r\n") << way.how;
         }
     }
     // The arrow keys on the closed list still choose.
@@ -404,7 +405,7 @@ TEST_F(SettingsDialog, AStationNameTypedIntoTheListIsNotAChoice) {
 TEST_F(SettingsDialog, LongTextsLoadAndSaveWhole) {
     const std::string name(40000, 'n');
     const std::string station(40000, 's');
-    WriteFile(name + "\r\n\r\n" + station + "\r\n" + station + "\r\n 1 \r\n");
+    WriteFile(name + "\r\n\r\n" + station + "\r\n" + station + "\r\n 1 \r\n\r\n0\r\n");
     const bool closed = WithDialog([&](Form1& f) {
         EXPECT_EQ(f.Text1.Text().size(), name.size());
         EXPECT_EQ(f.Text3.Text().size(), station.size());
@@ -414,5 +415,5 @@ TEST_F(SettingsDialog, LongTextsLoadAndSaveWhole) {
         Click(f.Command1);
     });
     EXPECT_TRUE(closed);
-    EXPECT_EQ(FileBytes(), name + "x\r\n\r\n" + station + "\r\n" + station + "\r\n 1 \r\n");
+    EXPECT_EQ(FileBytes(), name + "x\r\n\r\n" + station + "\r\n" + station + "\r\n 1 \r\n\r\n0\r\n");
 }

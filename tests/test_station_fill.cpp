@@ -90,7 +90,7 @@ protected:
     void SetUp() override {
         programsite::Site("/blank.html");
         account::Values() = {};
-        account::Values().QueryMode = 1;
+        account::Values().queryMode = {1};
         window_.emplace([this](const platform::MessageBoxCall& call) { boxes.push_back(call.prompt); });
         main = &window_->Main();
         main->SetWindowState(platform::WindowState::Maximized);  // the page about 1911 wide, as on the user's screen
@@ -117,8 +117,8 @@ protected:
     // Presses the button as the user does, with the focus on it, and returns what the page got, as
     // "departure name/code → arrival name/code".
     std::string Press(const std::string& from, const std::string& to) {
-        account::Values().FromStation = from;
-        account::Values().ToStation = to;
+        account::Values().route.FromStation = from;
+        account::Values().route.ToStation = to;
         main->Command32.SetFocus();
         platform::seams::StartTrace();
         main->Command32_Click();
@@ -353,8 +353,8 @@ TEST_F(StationFill, APageThatStopsAnsweringEndsTheFillWithAMessage) {
 // The tray's "退出" while the fill waits for the list: it stops with its window, sends nothing more, says nothing.
 TEST_F(StationFill, AFillWhoseWindowUnloadsWhileItWaitsStopsThere) {
     OpenQueryPage();
-    account::Values().FromStation = "北京";
-    account::Values().ToStation = "上海虹桥";
+    account::Values().route.FromStation = "北京";
+    account::Values().route.ToStation = "上海虹桥";
     bool armed = false, exitPosted = false;
     platform::seams::StartTrace();
     platform::seams::SetTraceObserver([&](const std::string& line) {
