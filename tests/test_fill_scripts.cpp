@@ -252,6 +252,9 @@ TEST_F(FillScripts, StationScriptClicksTabsAndTypesBothCodesWithoutYielding) {
         account::Values().queryMode = {1};
         account::Values().route.FromStation = c.from;
         account::Values().route.ToStation = c.to;
+        // The date and the press are for the site's own query page only: this route types the codes alone.
+        account::Values().route.Date = {account::TravelDate::Kind::DaysAhead, 1, {}};
+        account::Values().route.QueryAfterFill = true;
         Lines expected = {"look element #fromStationText", Post(513, 1), Post(514, 0), "keys {Tab}", "keys {Tab}"};
         expected.insert(expected.end(), c.between.begin(), c.between.end());
         EXPECT_EQ(Record(&Form10::Command32_Click), expected);
@@ -264,6 +267,8 @@ TEST_F(FillScripts, EveryOtherQueryModeRunsTheFixedScript) {
     Settle();
     account::Values().route.FromStation = "深圳";
     account::Values().route.ToStation = "北京";
+    account::Values().route.Date = {account::TravelDate::Kind::DaysAhead, 1, {}};  // the fixed script types no date
+    account::Values().route.QueryAfterFill = true;
     const std::string focus = "focus " + std::to_string(main->WebBrowser1.hWnd());
     const Lines expected = {focus,       "keys bj",     "yield",       "keys {DOWN}", "yield", "keys {DOWN}",
                             "yield",     "keys {Enter}", "yield",      "keys wl",     "yield", "keys {DOWN}",
