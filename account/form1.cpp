@@ -82,7 +82,7 @@ Form1::Form1()
       Label5(*this, {480, 2685, 1035, 255}, "出发日期："),
       Combo3(*this, {1560, 2655, 1335, 300}, platform::ComboStyle::DropDownList),
       DTPicker1(*this, {2955, 2655, 1740, 300}),
-      Check2(*this, {1560, 3217, 1800, 300}, "填写后查询") {  // on the OK button's middle line
+      Check2(*this, {1560, 3210, 1800, 300}, "填写后查询") {  // on the OK button's middle line
     Text2.SetPasswordChar('*');
     Text2.SetImeOff();
     FillStations(Combo1);

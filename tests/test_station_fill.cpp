@@ -501,4 +501,28 @@ TEST_F(StationFill, WithoutADateOnSaleThatThePageKeptQueryIsNotPressed) {
     }
 }
 
+// The entry page asked for while the date is typed: the fill ends there; neither the date nor a click on 查询
+// reaches the new page.
+TEST_F(StationFill, TheEntryPageButtonWhileTheDateIsTypedEndsTheFill) {
+    OpenQueryPage();
+    account::Values().route.Date = {Kind::DaysAhead, 1, {}};
+    account::Values().route.QueryAfterFill = true;
+    bool pressed = false;
+    platform::seams::SetTraceObserver([&](const std::string& line) {
+        if (pressed || line != "keys {BACKSPACE 10}") return;  // the date's erase: a station's texts are shorter
+        pressed = true;
+        QTimer::singleShot(0, [this] { main->Command2_Click(); });
+    });
+    Press("北京", "上海虹桥");
+    platform::seams::SetTraceObserver(nullptr);
+    ASSERT_TRUE(pressed);
+    EXPECT_TRUE(boxes.empty()) << boxes.front();
+    const auto at = std::find_if(trace.begin(), trace.end(), [](const std::string& l) { return l.rfind("navigate ", 0) == 0; });
+    ASSERT_NE(at, trace.end());
+    for (auto line = at; line != trace.end(); ++line) {
+        for (const char* kind : {"keys ", "text ", "post "}) EXPECT_NE(line->rfind(kind, 0), 0u) << *line;
+    }
+    EXPECT_TRUE(main->Command31.Enabled() && main->Command32.Enabled());
+}
+
 }  // namespace
