@@ -35,9 +35,9 @@ public:
 
     void PressQuery() {
         const platform::PageElement button = page_.Element(site_.queryButton);
-        // hit: nothing, the date picker say, lies over its centre.
-        if (!button.found || !button.visible || !button.hit)
-            throw Stop{"网页上没有找到可以点击的查询按钮，没有查询。"};
+        if (!button.found || !button.visible) throw Stop{"网页上没有找到查询按钮，没有查询。"};
+        // A click reaches only what lies inside the window with nothing over its centre.
+        if (!button.hit) throw Stop{"查询按钮在窗口外或被遮住，没有查询，请自己点击查询。"};
         page_.Click(button.rect.CentreX(), button.rect.CentreY());
     }
 
