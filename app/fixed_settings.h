@@ -4,14 +4,21 @@
 #include <string>
 #include <vector>
 
+#include "platform/hosts.h"
+
 namespace app {
 
 struct FixedSettings {
     std::string entryUrl;                // ZANTORO_ENTRY_URL
-    std::vector<std::string> siteHosts;  // ZANTORO_SITE_HOSTS, comma-separated; a host covers its subdomains
+    // ZANTORO_SITE_HOSTS, comma-separated: each covers its subdomains over https, on the default port or the one
+    // it names ("host:port")
+    std::vector<std::string> siteHosts;
     std::string flagUrl;                 // ZANTORO_FLAG_URL
     std::string noticeUrl;               // ZANTORO_NOTICE_URL
     std::string updateUrl;               // ZANTORO_UPDATE_URL
+
+    // The site's origins: its hosts over https, and the entry page's own origin.
+    platform::SiteOrigins Site() const { return {siteHosts, entryUrl}; }
 };
 
 // Pure: the settings given the environment's values (null or empty: the built-in default).

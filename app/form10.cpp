@@ -240,8 +240,7 @@ void Form10::RunOneFill(const std::function<automation::FillResult(const automat
 void Form10::Command31_Click() {
     // The values as they are at the press: the settings dialog may change them while the fill yields.
     RunOneFill([this, values = account::Values().credentials](const automation::FillStop* stop) {
-        return automation::LoginFill(PageWindow, WebBrowser1, values,
-                                     {Settings().siteHosts, Settings().entryUrl}, stop);
+        return automation::LoginFill(PageWindow, WebBrowser1, values, Settings().Site(), stop);
     });
 }
 

@@ -37,7 +37,7 @@ int Main() {
         platform::MsgBox("无法确认是否已有程序在运行，程序将退出。\n" + why, platform::vbExclamation, "警告");
         return 1;
     }
-    platform::SetCertificatePromptHosts(Settings().siteHosts);
+    platform::SetPromptSite(Settings().Site());
     platform::UsePersistentBrowserProfile(kProgramName);
     platform::Load<Form10>().Show();
     return platform::RunMessageLoop();

@@ -8,11 +8,11 @@ namespace {
 
 bool TextField(const platform::PageElement& e) { return e.found && e.editable && !e.password; }
 
-// The page's own frames on the site: the main document, or a frame of its origin, and both on the site's hosts.
-bool OwnFrameOnSite(const GuardFacts& facts, const std::vector<std::string>& siteHosts) {
+// The page's own frames on the site: the main document, or a frame of its origin, and both of the site's origins.
+bool OwnFrameOnSite(const GuardFacts& facts, const platform::SiteOrigins& site) {
     if (!facts.focus.inMainFrame && !facts.focus.sameOrigin) return false;
-    if (!platform::UrlOnHosts(facts.pageUrl, siteHosts) || !platform::UrlOnHosts(facts.focus.documentUrl, siteHosts)) return false;
-    return platform::UrlOnHosts(facts.focus.frameOrigin + "/", siteHosts);
+    if (!platform::UrlOnSite(facts.pageUrl, site) || !platform::UrlOnSite(facts.focus.documentUrl, site)) return false;
+    return platform::UrlOnSite(facts.focus.frameOrigin + "/", site);
 }
 
 }  // namespace
@@ -36,17 +36,17 @@ bool SameElement(const platform::PageElement& a, const platform::PageElement& b)
     return a.found && b.found && a.tag == b.tag && a.type == b.type && a.id == b.id && a.rect == b.rect;
 }
 
-Refusal CheckUserNameTarget(const GuardFacts& facts, const std::vector<std::string>& siteHosts) {
+Refusal CheckUserNameTarget(const GuardFacts& facts, const platform::SiteOrigins& site) {
     if (!facts.browserHasFocus) return Refusal::FocusElsewhere;
-    if (facts.focus.element.tag == "iframe" || facts.focus.element.tag == "frame" || !OwnFrameOnSite(facts, siteHosts))
+    if (facts.focus.element.tag == "iframe" || facts.focus.element.tag == "frame" || !OwnFrameOnSite(facts, site))
         return Refusal::OtherOrigin;
     if (!facts.focus.documentHasFocus || !TextField(facts.focus.element)) return Refusal::NotTextField;
     return Refusal::None;
 }
 
-Refusal CheckPasswordTarget(const GuardFacts& facts, const std::vector<std::string>& siteHosts) {
+Refusal CheckPasswordTarget(const GuardFacts& facts, const platform::SiteOrigins& site) {
     if (!facts.browserHasFocus) return Refusal::FocusElsewhere;
-    if (facts.focus.element.tag == "iframe" || facts.focus.element.tag == "frame" || !OwnFrameOnSite(facts, siteHosts))
+    if (facts.focus.element.tag == "iframe" || facts.focus.element.tag == "frame" || !OwnFrameOnSite(facts, site))
         return Refusal::OtherOrigin;
     const platform::PageElement& e = facts.focus.element;
     if (!facts.focus.documentHasFocus || !e.found || e.tag != "input" || e.type != "password")
@@ -68,7 +68,8 @@ bool EncryptedOrEntryScheme(const std::string& origin, const std::string& entryU
 }
 
 std::string RefusalMessage(Refusal refusal, bool password) {
-    const std::string what = password ? "密码" : "用户名";
+    // Refused at the user name, the fill has filled nothing.
+    const std::string what = password ? "密码" : "用户名和密码";
     switch (refusal) {
         case Refusal::None: return {};
         case Refusal::NotTextField: return "输入焦点不在用户名输入框中，没有填写用户名和密码。";

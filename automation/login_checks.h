@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/hosts.h"
 #include "platform/page_query.h"
 
 namespace automation {
@@ -24,7 +25,7 @@ enum class Refusal {
     None,
     NotTextField,          // the focus is not in an editable text field (or is in a password field)
     NotPasswordField,      // the focus is not in a password field
-    OtherOrigin,           // the focused field lies in a frame of another origin, or off the site's hosts
+    OtherOrigin,           // the focused field lies in a frame of another origin, or off the site's origins
     CertificateAccepted,   // the page's certificate was accepted through a prompt
     NotEncrypted,          // the page came over neither https nor the entry page's own scheme
     FocusElsewhere,        // another window or widget of the program holds the keyboard focus
@@ -38,13 +39,13 @@ struct GuardFacts {
     bool certificateAccepted = false;
     std::string entryUrl;  // the site's entry page: its scheme is the one besides https that a page may come over
 };
-// Checked just before the user name's keys: an editable text field that is no password field, in the page's
-// own frames on the site, with the program's focus in that page browser.
-Refusal CheckUserNameTarget(const GuardFacts& facts, const std::vector<std::string>& siteHosts);
+// Checked just before the user name is set: an editable text field that is no password field, in the page's
+// own frames of the site's origins, with the program's focus in that page browser.
+Refusal CheckUserNameTarget(const GuardFacts& facts, const platform::SiteOrigins& site);
 // Checked just before the password is set: an input of type password, in the page's own frames on the site,
 // come over https (or the entry page's scheme, a local site on http), a certificate nobody waved through, the
 // program's focus in that page browser.
-Refusal CheckPasswordTarget(const GuardFacts& facts, const std::vector<std::string>& siteHosts);
+Refusal CheckPasswordTarget(const GuardFacts& facts, const platform::SiteOrigins& site);
 
 // Pure: origin ("scheme://host:port") came over https, or over the scheme of entryUrl.
 bool EncryptedOrEntryScheme(const std::string& origin, const std::string& entryUrl);

@@ -1,8 +1,9 @@
 // The login fill: a look at the page finds the two fields, a posted click into each puts the focus there; the
-// user name's keys follow only once the focus is checked, and the password is set into the checked field in one
-// task of the page, never typed. Where no field is found the fixed route of a click and Tabs still runs, with the
-// same checks. The account's values never reach a message or a trace.
+// user name and the password are each set into the checked field in one task of the page, never typed, since a
+// key goes wherever the page moves the focus meanwhile. Where no field is found the fixed route of a click and
+// Tabs still runs, with the same checks. The account's values never reach a message or a trace.
 #include <algorithm>
+#include <chrono>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -23,13 +24,14 @@ namespace automation {
 namespace {
 
 constexpr const char* kNotOnSite = "当前页面不属于售票网站，为保护您的密码，没有填写。";
+constexpr const char* kNotEncrypted = "此网页不是通过加密连接（https）打开的，为保护您的帐号，没有填写用户名和密码。";
 
 // How long a click's focus may take to show in the page's answers, and keys the page cannot count.
 constexpr int kSettleMs = 500;
 // How long the fields may take to show every key before the read-back calls them wrong; only a mismatch waits.
 constexpr int kReadBackMs = 2000;
 constexpr unsigned kPollMs = 2;
-// A page still loading when the button was pressed gets this long to finish.
+// A page still loading when the button was pressed gets this long to finish, once for the whole fill.
 constexpr int kLoadWaitMs = 10000;
 
 // A value's length as the 16-bit count the erase keys use; longer values are an overflow, as any 16-bit count.
@@ -47,16 +49,16 @@ struct Field {
 
 class LoginRun {
 public:
-    LoginRun(PageDriver& page, const LoginSite& site) : page_(page), site_(site) {}
+    LoginRun(PageDriver& page, const platform::SiteOrigins& site) : page_(page), site_(site) {}
 
     void Run(const account::Credentials& values, std::int16_t nameCount) {
         std::optional<std::pair<Field, Field>> fields = FindFields();
         if (fields) {
             Aimed(fields->first, false);
-            TypeUserName(values.UserName, nameCount);
+            SetUserName(values.UserName, nameCount);
             Aimed(fields->second, true);
             SetPassword(values.UserPassword);
-            page_.AwaitKeys(kSettleMs);
+            LeavePasswordField();
             ReadBack(fields->first, fields->second, values);
         } else {
             Fixed(values, nameCount);
@@ -88,18 +90,23 @@ private:
     }
 
     // The site's page empties its fields at load and takes the focus to its login box a little later: a fill
-    // pressed before then waits for both, and the focus is looked at again afterwards.
-    platform::PageFocus AwaitSettledLoginPage(platform::PageFocus focus) {
+    // pressed before then waits for both, and the focus is looked at again afterwards. A page that never ends
+    // loading gets one limit for the whole fill, and then the message.
+    platform::PageFocus AwaitSettledLoginPage(platform::PageFocus focus, bool password) {
+        using Clock = std::chrono::steady_clock;
         const double settled = kSite.login.focusMoveMs + 100.0;
-        page_.Until(
+        if (!loadLimit_) loadLimit_ = Clock::now() + std::chrono::milliseconds(kLoadWaitMs);
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(*loadLimit_ - Clock::now()).count();
+        const bool done = page_.Until(
             [&] {
                 if (focus.sinceLoadMs >= settled) return true;
-                const double left = focus.sinceLoadMs > 0 ? settled - focus.sinceLoadMs : 50.0;
-                page_.YieldFor(static_cast<unsigned>(std::min(50.0, std::max(1.0, left))));
+                const double wait = focus.sinceLoadMs > 0 ? settled - focus.sinceLoadMs : 50.0;
+                page_.YieldFor(static_cast<unsigned>(std::min(50.0, std::max(1.0, wait))));
                 focus = page_.Focus();
                 return focus.sinceLoadMs >= settled;
             },
-            kLoadWaitMs);
+            static_cast<int>(std::max<long long>(0, left)));
+        if (!done) throw Stop{password ? "网页一直没有加载完成，没有填写密码。" : "网页一直没有加载完成，没有填写用户名和密码。"};
         return focus;
     }
 
@@ -144,7 +151,7 @@ private:
         std::optional<platform::PageFocus> focused;
         for (int attempt = 0; attempt < 2 && !focused; ++attempt) {
             // The page may have gone elsewhere while the fill waited: no click into another site's page.
-            if (!platform::UrlOnHosts(Browser().LocationURL(), site_.hosts)) throw Stop{kNotOnSite};
+            if (!platform::UrlOnSite(Browser().LocationURL(), site_)) throw Stop{kNotOnSite};
             if (attempt > 0) field.seen = Look(field);
             if (!field.seen.found || !field.seen.visible || field.seen.rect.Empty())
                 throw Stop{std::string("网页上没有找到") + name + "，没有填写" + skipped};
@@ -158,7 +165,7 @@ private:
             platform::PageFocus focus = AwaitFocusOn(field.seen);
             if (!page_.KeysBaseKnown()) page_.SetKeysBase(focus);
             // On the site's page, pressed within its first half second: whether the focus outlived its move.
-            if (!field.selector.empty()) focus = AwaitSettledLoginPage(focus);
+            if (!field.selector.empty()) focus = AwaitSettledLoginPage(focus, password);
             if (SameElement(focus.element, field.seen)) focused = focus;
         }
         if (!focused) {
@@ -166,7 +173,7 @@ private:
             // Where the focus went decides the message: into another site's frame, or just not into the field.
             const platform::PageFocus focus = page_.Focus();
             const Refusal refusal =
-                password ? CheckPasswordTarget(Facts(focus), site_.hosts) : CheckUserNameTarget(Facts(focus), site_.hosts);
+                password ? CheckPasswordTarget(Facts(focus), site_) : CheckUserNameTarget(Facts(focus), site_);
             if (refusal == Refusal::OtherOrigin || refusal == Refusal::FocusElsewhere)
                 throw Stop{RefusalMessage(refusal, password)};
             throw Stop{std::string(name) + "没有取得输入焦点，没有填写" + skipped};
@@ -174,37 +181,52 @@ private:
         focus_ = *focused;
     }
 
-    // Checks the focus once more, then erases the field and types the user name.
-    void TypeUserName(const std::string& value, std::int16_t count) {
+    // Checks the focus, erases the field with keys (they hold nothing of the account), then sets the user name
+    // into the field the focus is still in, checked again in the same task of the page.
+    void SetUserName(const std::string& value, std::int16_t count) {
         Guard(focus_, false);
         page_.Erase(count);
-        page_.Send(value, platform::KeyText::Literal);
         page_.Yield();
         CheckChannel(false);
+        page_.AwaitKeys(kSettleMs);
+        SetInto(platform::FieldKind::Text, value);
     }
 
     // Sets the password into the focused field once the look's facts allow it; the page's own task checks the
     // field and its frames again as it sets it, so nothing the page does in between can redirect it.
-    void SetPassword(const std::string& value) {
+    void SetPassword(const std::string& value) { SetInto(platform::FieldKind::Password, value); }
+
+    void SetInto(platform::FieldKind kind, const std::string& value) {
+        const bool password = kind == platform::FieldKind::Password;
+        const Refusal wrongField = password ? Refusal::NotPasswordField : Refusal::NotTextField;
         const platform::PageFocus focus = page_.Focus();
         if (!SameElement(focus.element, focus_.element)) {
-            const Refusal refusal = CheckPasswordTarget(Facts(focus), site_.hosts);
-            throw Stop{RefusalMessage(refusal == Refusal::None ? Refusal::NotPasswordField : refusal, true)};
+            const GuardFacts facts = Facts(focus);
+            const Refusal refusal = password ? CheckPasswordTarget(facts, site_) : CheckUserNameTarget(facts, site_);
+            throw Stop{RefusalMessage(refusal == Refusal::None ? wrongField : refusal, password)};
         }
-        Guard(focus, true);
-        switch (page_.SetPassword(focus.frameOrigin, focus.element.id, value)) {
-            case platform::PasswordSet::Set: return;
-            case platform::PasswordSet::NotPasswordField: throw Stop{RefusalMessage(Refusal::NotPasswordField, true)};
-            case platform::PasswordSet::OtherOrigin: throw Stop{RefusalMessage(Refusal::OtherOrigin, true)};
-            case platform::PasswordSet::CertificateAccepted:
+        Guard(focus, password);
+        switch (page_.SetField(kind, focus.frameOrigin, focus.element.id, value)) {
+            case platform::FieldSet::Set: return;
+            case platform::FieldSet::WrongField: throw Stop{RefusalMessage(wrongField, password)};
+            case platform::FieldSet::OtherOrigin: throw Stop{RefusalMessage(Refusal::OtherOrigin, password)};
+            case platform::FieldSet::CertificateAccepted:
                 throw Stop{RefusalMessage(Refusal::CertificateAccepted, true)};
         }
     }
 
+    // The Tab after the password takes the focus to the login button, so that Enter logs in. It is pressed in the
+    // field just checked, of the site's own origin, which holds the password anyway.
+    void LeavePasswordField() {
+        page_.Send("{Tab}");
+        page_.Yield();
+        page_.AwaitKeys(kSettleMs);
+    }
+
     void Guard(const platform::PageFocus& focus, bool password) {
-        if (!platform::UrlOnHosts(Browser().LocationURL(), site_.hosts)) throw Stop{kNotOnSite};
+        if (!platform::UrlOnSite(Browser().LocationURL(), site_)) throw Stop{kNotOnSite};
         const GuardFacts facts = Facts(focus);
-        const Refusal refusal = password ? CheckPasswordTarget(facts, site_.hosts) : CheckUserNameTarget(facts, site_.hosts);
+        const Refusal refusal = password ? CheckPasswordTarget(facts, site_) : CheckUserNameTarget(facts, site_);
         if (refusal != Refusal::None) throw Stop{RefusalMessage(refusal, password)};
     }
 
@@ -219,14 +241,14 @@ private:
         CheckChannel(false);
         focus_ = page_.AwaitKeys(kSettleMs);
         const platform::PageElement nameField = focus_.element;
-        TypeUserName(values.UserName, nameCount);
+        SetUserName(values.UserName, nameCount);
         page_.Send("{Tab}");
         page_.Yield();
         CheckChannel(true);
         focus_ = page_.AwaitKeys(kSettleMs);
         const platform::PageElement passwordField = focus_.element;
         SetPassword(values.UserPassword);
-        page_.AwaitKeys(kSettleMs);
+        LeavePasswordField();
         ReadBack(Field{{}, nameField}, Field{{}, passwordField}, values);
     }
 
@@ -255,21 +277,29 @@ private:
     }
 
     PageDriver& page_;
-    const LoginSite& site_;
+    const platform::SiteOrigins& site_;
     platform::PageFocus focus_;  // the field the last check found focused
+    std::optional<std::chrono::steady_clock::time_point> loadLimit_;  // set by the first wait for the page's load
 };
+
+// Why the page the browser shows is not the site's, if it is not: a site host over plain http is named as such.
+const char* OffSite(const std::string& url, const platform::SiteOrigins& site) {
+    if (platform::UrlOnSite(url, site)) return nullptr;
+    if (url.rfind("http:", 0) == 0 && platform::UrlOnHosts(url, site.hosts)) return kNotEncrypted;
+    return kNotOnSite;
+}
 
 }  // namespace
 
 FillResult LoginFill(platform::HWND pageWindow, const platform::WebBrowser& pageBrowser,
-                     const account::Credentials& values, const LoginSite& site, const FillStop* stop) {
+                     const account::Credentials& values, const platform::SiteOrigins& site, const FillStop* stop) {
     return RunFill(pageBrowser, [&]() -> FillResult {
         const std::int16_t nameCount = Count(values.UserName);
         Count(values.UserPassword);  // an overlong password stops the fill as its erase count once did
         if (platform::TrimSpaces(values.UserName).empty() || platform::TrimSpaces(values.UserPassword).empty())
             return {FillResult::Outcome::NeedsAccount, {}};
-        // The keys land in whatever the page browser shows: the account goes to the ticketing site only.
-        if (!platform::UrlOnHosts(pageBrowser.LocationURL(), site.hosts)) return {FillResult::Outcome::Done, kNotOnSite};
+        // The account goes to the ticketing site's own origins only.
+        if (const char* why = OffSite(pageBrowser.LocationURL(), site)) return {FillResult::Outcome::Done, why};
         PageDriver page(pageWindow, pageBrowser, stop);
         LoginRun(page, site).Run(values, nameCount);
         return {};

@@ -78,9 +78,10 @@ platform::PageList PageDriver::List(std::string_view box, std::string_view line,
     return list;
 }
 
-platform::PasswordSet PageDriver::SetPassword(const std::string& origin, const std::string& id, const std::string& value) {
+platform::FieldSet PageDriver::SetField(platform::FieldKind kind, const std::string& origin, const std::string& id,
+                                        const std::string& value) {
     CheckGoing();
-    const platform::PasswordSet set = platform::SetFocusedPassword(browser_, origin, id, value);
+    const platform::FieldSet set = platform::SetFocusedField(browser_, kind, origin, id, value);
     CheckGoing();
     return set;
 }

@@ -59,8 +59,9 @@ public:
     platform::PageElement ElementAt(int x, int y);
     platform::PageList List(std::string_view box, std::string_view line, std::string_view name,
                             std::string_view highlight);
-    // The focused password field set to value, checked in the same task of the page (see page_query.h).
-    platform::PasswordSet SetPassword(const std::string& origin, const std::string& id, const std::string& value);
+    // The focused field of that kind set to value, checked in the same task of the page (see page_query.h).
+    platform::FieldSet SetField(platform::FieldKind kind, const std::string& origin, const std::string& id,
+                                const std::string& value);
 
     void Yield();
     void YieldFor(unsigned ms);

@@ -69,7 +69,7 @@ int main(int argc, char** argv) {
     platform::Application application(argc, argv, app::kProgramName);
     const double qt = MonotonicMs();
     platform::SetAppTitle("Zantoro");
-    platform::SetCertificatePromptHosts(app::Settings().siteHosts);
+    platform::SetPromptSite(app::Settings().Site());
     platform::UsePersistentBrowserProfile("zantoro");
     (void)ProgramIcon();
     const double icon = MonotonicMs();

@@ -37,7 +37,7 @@ constexpr int kSettleMs = 5000;
 int main(int argc, char** argv) {
     platform::Application application(argc, argv, app::kProgramName);
     platform::SetAppTitle("Zantoro");
-    platform::SetCertificatePromptHosts(app::Settings().siteHosts);
+    platform::SetPromptSite(app::Settings().Site());
     platform::UsePersistentBrowserProfile("zantoro");
     app::Form10& form = platform::Load<app::Form10>();
 

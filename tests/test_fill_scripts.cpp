@@ -132,16 +132,19 @@ TEST_F(FillScripts, LoginFillSendsTheTextsInOrderOnAPageShapedForTheClickAndTheT
         account::Values().credentials.UserName = c.user;
         account::Values().credentials.UserPassword = c.password;
         const Lines trace = Record(&Form10::Command31_Click);
-        // The password is set where the Tab put the focus, never typed: the recording shows it by its length alone.
+        // The user name and the password are set where the Tabs put the focus, never typed: the recording shows
+        // them by their lengths alone. The last Tab leaves the password field.
         const Lines expected = {Post(513, 1),
                                 Post(514, 0),
                                 "keys {Tab}",
                                 "keys {Tab}",
                                 std::string("keys {RIGHT ") + c.nameCount + "}",
                                 std::string("keys {BACKSPACE ") + c.nameCount + "}",
-                                std::string("text ") + c.user,
+                                "keys {Tab}",
                                 "keys {Tab}"};
         EXPECT_EQ(PostsAndKeys(trace), expected);
+        EXPECT_EQ(std::count(trace.begin(), trace.end(), std::string("look username ") + c.nameCount), 1)
+            << ::testing::PrintToString(trace);
         EXPECT_EQ(std::count(trace.begin(), trace.end(), std::string("look password ") + c.passwordCount), 1)
             << ::testing::PrintToString(trace);
         EXPECT_FALSE(dialogOpened);
@@ -313,9 +316,10 @@ TEST_F(FillScripts, AFillWhoseWindowUnloadsDuringItsYieldStopsThere) {
         const char* exitAfter;  // the window unloads at the first yield after this line
         Lines sent;  // keys and yields, the yield being the last
     } cases[] = {
-        // The aimed login fill: a yield after its click into the field, then the user name and a yield.
-        {"login", [](Form10& f) { Press(f.Command31); }, 0, "text someone",
-         {"yield", "keys {RIGHT 7}", "keys {BACKSPACE 7}", "text someone", "yield"}},
+        // The aimed login fill: a yield after its click into the field, the erase keys and a yield, then the user
+        // name set and a yield.
+        {"login", [](Form10& f) { Press(f.Command31); }, 0, "look username 7",
+         {"yield", "keys {RIGHT 7}", "keys {BACKSPACE 7}", "yield", "look username 7", "yield"}},
         {"fixed query", [](Form10& f) { Press(f.Command32); }, 0, "keys bj", {"keys bj", "yield"}},
     };
     for (const auto& c : cases) {
@@ -343,7 +347,8 @@ TEST_F(FillScripts, AFillWhoseWindowUnloadsDuringItsYieldStopsThere) {
         Lines sent;
         for (const std::string& line : platform::seams::StopTrace())
             if ((line == "yield" && (sent.empty() || sent.back() != "yield")) || line.rfind("keys ", 0) == 0 ||
-                line.rfind("text ", 0) == 0 || line.rfind("secret ", 0) == 0)
+                line.rfind("text ", 0) == 0 || line.rfind("secret ", 0) == 0 || line.rfind("look username", 0) == 0 ||
+                line.rfind("look password", 0) == 0)
                 sent.push_back(line);
         EXPECT_EQ(sent, c.sent);
         EXPECT_TRUE(platform::Forms().empty());
@@ -379,9 +384,9 @@ TEST_F(FillScripts, LoginFillPutsTheAccountIntoTheLoginFields) {
         const std::string want = std::string(c.user) + "|" + c.password;
         const std::string js = "document.getElementById('username').value + '|' + document.getElementById('password').value";
         EXPECT_TRUE(probe::WaitUntil([&] { return Eval(js) == want; }, 5000)) << Eval(js);
-        // No key follows the password: the focus stays in its field.
+        // The last Tab leaves the password field for what follows it.
         probe::ProcessEventsFor(100);
-        EXPECT_EQ(Eval("document.activeElement.id"), "password") << Eval("window.focused.join(',')");
+        EXPECT_EQ(Eval("document.activeElement.id"), "next") << Eval("window.focused.join(',')");
     }
     EXPECT_TRUE(boxes.empty());
 }

@@ -19,6 +19,7 @@
 #include "automation/login_checks.h"
 #include "automation/login_fill.h"
 #include "platform/msgbox.h"
+#include "platform/send_keys.h"
 #include "platform/testing/message_boxes.h"
 #include "platform/testing/widgets.h"
 #include "platform/testing/trace.h"
@@ -46,7 +47,7 @@ protected:
         account::Values() = {};
         account::Values().credentials.UserName = kUser;
         account::Values().credentials.UserPassword = kPassword;
-        platform::SetCertificatePromptHosts(app::Settings().siteHosts);
+        platform::SetPromptSite(app::Settings().Site());
         window_.emplace([this](const platform::MessageBoxCall& call) { boxes.push_back(call.prompt); });
         main = &window_->Main();
         main->Timer1.SetEnabled(false);  // prompts are answered by the test's own ticks
@@ -125,7 +126,7 @@ TEST_F(LoginFill, FillsTheSiteLoginPageAtBothWidthsWithAndWithoutBanners) {
             EXPECT_TRUE(boxes.empty()) << boxes.front();
             EXPECT_EQ(Fields(), kFilled);
             EXPECT_EQ(Eval("location.pathname"), "/site-login.html");  // the logo link was never clicked
-            EXPECT_EQ(Eval("document.activeElement.id"), "J-password");  // no key follows the set password
+            EXPECT_EQ(Eval("document.activeElement.id"), "J-login");  // the Tab after the password, as before
             ExpectNoPasswordIn(trace);
             EXPECT_EQ(std::count(trace.begin(), trace.end(), "look password 10"), 1) << ::testing::PrintToString(trace);
         }
@@ -180,8 +181,11 @@ TEST_F(LoginFill, APasswordFieldThatTurnsIntoATextFieldNeverShowsThePassword) {
         const char* type;
         bool message;
     } cases[] = {
-        {"key", "someone8|pa{ss}w0rd", "password", false},  // at its first key: no key reaches it
-        {"focus", "someone8|", "text", true},               // as it takes the focus: the fill refuses it
+        // At its first key, the Tab after the set: the site's own page may show what its field holds, as it may
+        // at the set's own input event; no key of the password was typed, and no other origin got anything.
+        {"key", "someone8|pa{ss}w0rd", "text", false},
+        {"input", "someone8|pa{ss}w0rd", "text", false},
+        {"focus", "someone8|", "text", true},  // as it takes the focus: the fill refuses it
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.when);
@@ -206,9 +210,73 @@ TEST_F(LoginFill, APlainHttpPageOfTheSiteNeverGetsThePasswordWhenTheEntryPageIsH
         main->PageWindow, main->WebBrowser1, account::Values().credentials, {{"127.0.0.1"}, Site().Https("/site-login.html")});
     boxes.push_back(result.message);
     ExpectNoPasswordIn(platform::seams::StopTrace());
-    EXPECT_EQ(result.message, automation::RefusalMessage(automation::Refusal::NotEncrypted, true));
-    EXPECT_NE(result.message.find("https"), std::string::npos);
-    EXPECT_EQ(Fields(), std::string(kUser) + "|");
+    EXPECT_NE(result.message.find("https"), std::string::npos) << result.message;
+    EXPECT_EQ(Fields(), "|");
+}
+
+// The site is an origin: its host on another port (another server, whatever it serves) gets nothing.
+TEST_F(LoginFill, TheSitesHostOnAnotherPortIsNotTheSite) {
+    fixture::Site elsewhere;
+    Open(elsewhere.Http("/site-login.html"));
+    const Lines trace = Press();
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_NE(boxes[0].find("没有填写"), std::string::npos) << boxes[0];
+    EXPECT_EQ(Fields(), "|");
+    for (const std::string& line : trace) EXPECT_NE(line.rfind("look ", 0), 0u) << "the page was not even looked at";
+}
+
+// The user name is set, never typed: a page that moves the focus into another origin's frame while the field is
+// being emptied gives that frame the erase keys only, and the message says why at once.
+TEST_F(LoginFill, TheUserNameNeverFollowsTheFocusIntoAFrameOfAnotherOrigin) {
+    Open(Site().Http("/site-login.html?frame=userkey"));
+    const Lines trace = Press();
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_NE(boxes[0].find("其他网站"), std::string::npos) << boxes[0];
+    EXPECT_EQ(Fields(), "|");
+    probe::ProcessEventsFor(200);
+    EXPECT_NE(Eval("window.frameKeys.join(',')"), "") << "the frame took the focus";
+    EXPECT_EQ(Eval("window.frameKeys.filter(function (k) { return k.length === 1; }).join('')"), "");
+    for (const std::string& line : trace) EXPECT_EQ(line.find("someone"), std::string::npos) << line;
+    ExpectNoPasswordIn(trace);
+}
+
+// The fill ends in the login button, so that Enter logs in, as it did when the last key was a Tab.
+TEST_F(LoginFill, EnterAfterTheFillLogsIn) {
+    Open(Site().Http("/site-login.html"));
+    Press();
+    ASSERT_TRUE(boxes.empty()) << boxes.front();
+    platform::KeyChannel(main->PageWindow).Send("{Enter}");
+    EXPECT_TRUE(probe::WaitUntil([&] { return Eval("String(window.verification)") == "true"; }, 10000));
+    EXPECT_EQ(Eval("document.getElementById('J-login-error').textContent"), "") << "no check of the page failed";
+}
+
+// The values are those of the press: an OK in the settings dialog while the fill waits changes the next fill only.
+TEST_F(LoginFill, TheFillKeepsTheValuesOfItsPress) {
+    Open(Site().Http("/site-login.html"));
+    bool changed = false;
+    platform::seams::SetTraceObserver([&](const std::string& line) {
+        if (changed || line.rfind("look ", 0) != 0) return;
+        changed = true;
+        account::Values().credentials.UserName = "another1";
+        account::Values().credentials.UserPassword = "xy";
+    });
+    Press();
+    platform::seams::SetTraceObserver(nullptr);
+    ASSERT_TRUE(changed);
+    EXPECT_TRUE(boxes.empty()) << boxes.front();
+    EXPECT_EQ(Fields(), kFilled);
+    Press();
+    EXPECT_EQ(Fields(), "another1|xy");
+}
+
+// A page that never ends loading: one wait for the whole fill, then a message; nothing is filled.
+TEST_F(LoginFill, APageThatNeverEndsLoadingGetsOneWaitThenTheMessage) {
+    main->WebBrowser1.Navigate(Site().Http("/site-login.html?stall=1"));
+    ASSERT_TRUE(probe::WaitUntil([&] { return Eval("String(!!document.getElementById('J-password'))") == "true"; }, 10000));
+    Press();
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_NE(boxes[0].find("没有加载完成"), std::string::npos) << boxes[0];
+    EXPECT_EQ(Fields(), "|");
 }
 
 // Pressed again 0 to 300 ms into a fill, by the button, by its accelerator or by its handler: one fill's result,
@@ -246,7 +314,7 @@ TEST_F(LoginFill, TheEntryPageButtonDuringAFillEndsIt) {
     Open(Site().Http("/site-login.html"));
     bool pressed = false;
     platform::seams::SetTraceObserver([&](const std::string& line) {
-        if (pressed || line.rfind("text ", 0) != 0) return;  // the user name's keys went out
+        if (pressed || line.rfind("look username", 0) != 0) return;  // the user name was set
         pressed = true;
         QTimer::singleShot(0, [this] { main->Command2_Click(); });
     });
@@ -398,9 +466,16 @@ TEST(LoginGuard, EachRuleRefusesOnItsOwn) {
         f.frameOrigin = "http://kyfw.12306.cn";
         f.documentUrl = "http://kyfw.12306.cn/otn/resources/login.html";
         cases.push_back({"plain http, the entry page over https", {f, f.documentUrl, true, false, page},
-                         Refusal::NotEncrypted, Refusal::NotTextField});
+                         Refusal::OtherOrigin, Refusal::OtherOrigin});
         cases.push_back({"plain http, the entry page too (a local site)", {f, f.documentUrl, true, false, f.documentUrl},
                          Refusal::None, Refusal::NotTextField});
+    }
+    {
+        auto f = FocusOn("input", "password");
+        f.frameOrigin = "https://kyfw.12306.cn:8443";
+        f.documentUrl = "https://kyfw.12306.cn:8443/otn/resources/login.html";
+        cases.push_back({"the site's host on another port", {f, f.documentUrl, true, false, page}, Refusal::OtherOrigin,
+                         Refusal::OtherOrigin});
     }
     cases.push_back({"certificate waved through", {FocusOn("input", "password"), page, true, true, page},
                      Refusal::CertificateAccepted, Refusal::NotTextField});
@@ -414,8 +489,9 @@ TEST(LoginGuard, EachRuleRefusesOnItsOwn) {
     }
     for (const Case& c : cases) {
         SCOPED_TRACE(c.why);
-        EXPECT_EQ(automation::CheckPasswordTarget(c.facts, hosts), c.password);
-        EXPECT_EQ(automation::CheckUserNameTarget(c.facts, hosts), c.userName);
+        const platform::SiteOrigins site{hosts, c.facts.entryUrl};
+        EXPECT_EQ(automation::CheckPasswordTarget(c.facts, site), c.password);
+        EXPECT_EQ(automation::CheckUserNameTarget(c.facts, site), c.userName);
     }
 }
 

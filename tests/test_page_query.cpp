@@ -57,6 +57,10 @@ protected:
         browser->Navigate(url);
         ASSERT_TRUE(probe::WaitForLoad(*browser, url));
         probe::ProcessEventsFor(100);
+        // The login page takes the focus to its box half a second after load: past that, a test's focus stays.
+        if (path.rfind("/site-login.html", 0) == 0) {
+            ASSERT_TRUE(probe::WaitUntil([&] { return Eval("String(window.boxFocused)") == "true"; }, 10000));
+        }
     }
     std::string Eval(const std::string& js) { return probe::Eval(*browser, js); }
 
@@ -153,43 +157,57 @@ TEST_F(PageQuery, ListLinesAreTheNamesInTheirLinesAndTheHighlightedLine) {
 }
 
 // The one write: the focused field is checked and set in one task; each check refuses on its own.
-TEST_F(PageQuery, APasswordIsSetOnlyIntoTheFocusedPasswordFieldOfTheOriginChecked) {
+TEST_F(PageQuery, AValueIsSetOnlyIntoTheFocusedFieldOfItsKindAndTheOriginChecked) {
     const std::string origin = site->Http("");
+    constexpr FieldKind kPassword = FieldKind::Password, kText = FieldKind::Text;
     struct Case {
         const char* why;
+        FieldKind kind;
         const char* path;
-        const char* before;  // run in the page after the password field took the focus, before the set
+        const char* field;   // the element focused
+        const char* before;  // run in the page after the field took the focus, before the set
         std::string origin;
         const char* id;
-        PasswordSet want;
+        FieldSet want;
         const char* value;  // what the field holds afterwards
     };
     const Case cases[] = {
-        {"the field", "/site-login.html", "", origin, "J-password", PasswordSet::Set, "pa{ss}w0rd"},
-        {"its maxlength, as typing", "/site-login.html?maxlength=password", "", origin, "J-password", PasswordSet::Set, "pa{"},
-        {"made a text field after the look", "/site-login.html", "f.type = 'text'", origin, "J-password",
-         PasswordSet::NotPasswordField, ""},
-        {"hidden", "/site-login.html", "f.style.display = 'none'", origin, "J-password", PasswordSet::NotPasswordField, ""},
-        {"taken out of the page", "/site-login.html", "f.remove()", origin, "J-password", PasswordSet::NotPasswordField, ""},
-        {"another field than the one checked", "/site-login.html", "", origin, "other", PasswordSet::NotPasswordField, ""},
-        {"the focus moved into another origin's frame", "/site-login.html?frame=over",
-         "document.querySelector('iframe').focus()", origin, "J-password", PasswordSet::OtherOrigin, ""},
-        {"a page of another origin", "/site-login.html", "", site->Http("", "localhost"), "J-password",
-         PasswordSet::OtherOrigin, ""},
+        {"the password field", kPassword, "/site-login.html", "J-password", "", origin, "J-password", FieldSet::Set, "pa{ss}w0rd"},
+        {"the user-name field", kText, "/site-login.html", "J-userName", "", origin, "J-userName", FieldSet::Set, "pa{ss}w0rd"},
+        {"its maxlength, as typing", kPassword, "/site-login.html?maxlength=password", "J-password", "", origin,
+         "J-password", FieldSet::Set, "pa{"},
+        {"made a text field after the look", kPassword, "/site-login.html", "J-password", "f.type = 'text'", origin,
+         "J-password", FieldSet::WrongField, ""},
+        {"a user name into a password field", kText, "/site-login.html", "J-password", "", origin, "J-password",
+         FieldSet::WrongField, ""},
+        {"a read-only user-name field", kText, "/site-login.html", "J-userName", "f.readOnly = true", origin, "J-userName",
+         FieldSet::WrongField, ""},
+        {"hidden", kPassword, "/site-login.html", "J-password", "f.style.display = 'none'", origin, "J-password",
+         FieldSet::WrongField, ""},
+        {"taken out of the page", kText, "/site-login.html", "J-userName", "f.remove()", origin, "J-userName",
+         FieldSet::WrongField, ""},
+        {"another field than the one checked", kPassword, "/site-login.html", "J-password", "", origin, "other",
+         FieldSet::WrongField, ""},
+        {"the focus moved into another origin's frame", kPassword, "/site-login.html?frame=over", "J-password",
+         "document.querySelector('iframe').focus()", origin, "J-password", FieldSet::OtherOrigin, ""},
+        {"a user name, the focus in another origin's frame", kText, "/site-login.html?frame=over", "J-userName",
+         "document.querySelector('iframe').focus()", origin, "J-userName", FieldSet::OtherOrigin, ""},
+        {"a page of another origin", kText, "/site-login.html", "J-userName", "", site->Http("", "localhost"),
+         "J-userName", FieldSet::OtherOrigin, ""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.why);
         Open(c.path);
         browser->SetFocus();
-        Eval("var f = document.getElementById('J-password'); window.heard = [];"
+        Eval(std::string("var f = document.getElementById('") + c.field + "'); window.heard = [];"
              "f.addEventListener('input', function () { heard.push('input'); });"
              "f.addEventListener('change', function () { heard.push('change'); }); f.focus(); " +
              std::string(*c.before ? c.before : "0") + "; true");
         platform::seams::StartTrace();
-        EXPECT_EQ(SetFocusedPassword(*browser, c.origin, c.id, "pa{ss}w0rd"), c.want);
+        EXPECT_EQ(SetFocusedField(*browser, c.kind, c.origin, c.id, "pa{ss}w0rd"), c.want);
         for (const std::string& line : platform::seams::StopTrace()) EXPECT_EQ(line.find("w0rd"), std::string::npos) << line;
         EXPECT_EQ(Eval("f.value"), c.value);
-        EXPECT_EQ(Eval("heard.join(',')"), c.want == PasswordSet::Set ? "input,change" : "");
+        EXPECT_EQ(Eval("heard.join(',')"), c.want == FieldSet::Set ? "input,change" : "");
     }
 }
 }  // namespace

@@ -34,7 +34,7 @@ fixture::Site& Site() {
     static fixture::Site& site = [] () -> fixture::Site& {
         fixture::Site& s = programsite::Site("/blank.html");
         // As the program's start does: certificate errors of the site's hosts are put to the user.
-        platform::SetCertificatePromptHosts({"127.0.0.1"});
+        platform::SetPromptSite({{"127.0.0.1"}, s.Https("/")});
         return s;
     }();
     return site;

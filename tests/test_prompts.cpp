@@ -88,7 +88,7 @@ HWND PageWindowOf(Form& form) {
 
 class PromptTest : public ::testing::Test {
 protected:
-    void SetUp() override { SetCertificatePromptHosts({"127.0.0.1"}); }
+    void SetUp() override { SetPromptSite({{"127.0.0.1"}, Site().Https("/")}); }
     void TearDown() override {
         for (Form* form : Forms()) Unload(*form);
         // The forms go, and with the last browser its profile and the certificates it accepted.
@@ -271,20 +271,22 @@ INSTANTIATE_TEST_SUITE_P(Answers, LeaveSecureTest,
                          ::testing::Values(LeaveCase{"Yes", "是(&Y)", true}, LeaveCase{"No", "否(&N)", false}),
                          [](const auto& info) { return std::string(info.param.name); });
 
-// A secure page off the site's hosts that leaves for HTTP: no prompt that the program would answer by itself, and
-// the page stays where it was.
-TEST_F(PromptTest, LeavingASecurePageOffTheSiteIsRefusedWithoutAPrompt) {
-    TestForm& form = Shown();
-    OpenSecurePage(form);
-    SetCertificatePromptHosts({"site.example"});  // the page's host is no longer the site's
-    const auto requestsBefore = Site().Requests().size();
-    PostMessageA(PageWindowOf(form), WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(50, 50));  // #tohttp
-    PostMessageA(PageWindowOf(form), WM_LBUTTONUP, 0, MAKELPARAM(50, 50));
-    probe::ProcessEventsFor(1500);
-    EXPECT_EQ(FindWindowA(nullptr, "安全信息"), 0u);
-    EXPECT_EQ(form.browser.LocationURL(), Site().Https("/secure.html"));
-    const auto requests = Site().Requests();
-    EXPECT_EQ(std::count(requests.begin() + static_cast<long>(requestsBefore), requests.end(), "/plain.html"), 0);
+// A secure page off the site that leaves for HTTP: no prompt that the program would answer by itself, and the page
+// goes where it leads, as in a browser. A page of the site's host on another port is not the site.
+TEST_F(PromptTest, LeavingASecurePageOffTheSiteGoesAheadWithoutAPrompt) {
+    for (const SiteOrigins& site : {SiteOrigins{{"site.example"}, ""}, SiteOrigins{{"127.0.0.1"}, "https://127.0.0.1:1/"}}) {
+        TestForm& form = Shown();
+        OpenSecurePage(form);
+        SetPromptSite(site);
+        PostMessageA(PageWindowOf(form), WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(50, 50));  // #tohttp
+        PostMessageA(PageWindowOf(form), WM_LBUTTONUP, 0, MAKELPARAM(50, 50));
+        ASSERT_TRUE(form.WaitForCompleted(Site().Http("/plain.html")));
+        EXPECT_EQ(FindWindowA(nullptr, "安全信息"), 0u);
+        EXPECT_EQ(form.bodies.back(), "plain page");
+        Unload(form);
+        probe::ProcessEventsFor(100);  // the profile goes with its last browser, and the certificate accepted
+        SetPromptSite({{"127.0.0.1"}, Site().Https("/")});
+    }
 }
 
 // --- the decisions behind the prompts

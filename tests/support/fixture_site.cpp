@@ -153,6 +153,8 @@ struct Site::Impl {
         if (path == "/flag") return {200, "text/plain; charset=utf-8", QByteArray::fromStdString(flagBody), {}, 0};
         if (path == "/flag-error") return {500, "text/plain; charset=utf-8", "1", {}, 0};
         if (path == "/flag-redirect") return {302, "text/plain", "moved", "/other.html", 0};
+        // Answered only long after any test's wait: a page that asks for it never ends loading.
+        if (path == "/stall") return {200, "image/png", "", {}, 120000};
         // Only the pages folder is served; nothing may climb out of it to the certificate's key.
         if (!path.startsWith('/') || path.contains("..") || path.contains('\\') || path == "/") return NotFound();
         QFile file(":/fixtures/pages" + QString::fromUtf8(path));

@@ -14,7 +14,9 @@ fixture::Site& Site(const std::string& entryPath, const std::vector<std::pair<st
         setenv("ZANTORO_ENTRY_URL", s->Http(entryPath).c_str(), 1);
         setenv("ZANTORO_FLAG_URL", s->Http("/flag").c_str(), 1);
         setenv("ZANTORO_NOTICE_URL", s->Http("/notice.html").c_str(), 1);
-        setenv("ZANTORO_SITE_HOSTS", "127.0.0.1", 1);
+        // The site's host over https on the fixture's own port, besides the entry page's http origin.
+        const std::string https = s->Https("");
+        setenv("ZANTORO_SITE_HOSTS", ("127.0.0.1:" + https.substr(https.rfind(':') + 1)).c_str(), 1);
         for (const auto& [name, value] : extra) setenv(name.c_str(), value.c_str(), 1);
         return s;
     }();

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "platform/controls.h"
+#include "platform/hosts.h"
 
 namespace platform {
 
@@ -57,10 +58,11 @@ private:
     std::unique_ptr<Impl> d_;
 };
 
-// Hosts whose pages may raise the security prompts (a host matches itself and its subdomains): their certificate
-// errors are put to the "安全警报" prompt, and their secure pages' moves to an unencrypted address to the
-// "安全信息" prompt. Anywhere else both are refused without a prompt, since the program answers these prompts.
-void SetCertificatePromptHosts(const std::vector<std::string>& hosts);
+// The site whose pages may raise the security prompts (by the origin rule of hosts.h): its certificate errors are
+// put to the "安全警报" prompt, and its secure pages' moves to an unencrypted address to the "安全信息" prompt,
+// since the program answers these prompts by itself. Elsewhere a certificate error is refused without a prompt,
+// and a move off a secure page goes ahead, as in any browser.
+void SetPromptSite(const SiteOrigins& site);
 // Keeps cookies and cache on disk under the user's XDG data and cache directories. Without this call
 // browsers use a throw-away profile (tests).
 void UsePersistentBrowserProfile(const std::string& name);

@@ -1,7 +1,8 @@
 // A look at the document a browser control shows: where its elements lie, where the keyboard focus is, what a
 // field or a list holds. The page's scripts cannot see or change the look (it runs in a script world of its own).
-// It writes one thing only, a password, into a field that the same task of the page has just checked: a secret
-// typed as keys follows whatever the page focuses next. All other input goes in as posted clicks and keystrokes.
+// It writes the account only, a user name or a password, into a field that the same task of the page has just
+// checked: a value typed as keys follows whatever the page focuses next. All other input goes in as posted clicks
+// and keystrokes.
 #pragma once
 #include <string>
 #include <string_view>
@@ -63,12 +64,18 @@ struct PageList {
     int highlighted = -1;             // index in lines of the first line that matches the highlight selector
 };
 
-// What setting a password found.
-enum class PasswordSet {
+// The kind of field a value may be set into.
+enum class FieldKind {
+    Text,      // an input of type text, email, tel or search: a user name
+    Password,  // an input of type password
+};
+
+// What setting a field found.
+enum class FieldSet {
     Set,                  // the field holds the value, and the page heard of it as of typing
-    NotPasswordField,     // the focus is not in a connected, visible, enabled input of type password with that id
+    WrongField,           // the focus is not in a connected, visible, enabled, writable input of that kind and id
     OtherOrigin,          // the page or the frame that holds the focus is not of the origin checked
-    CertificateAccepted,  // that origin's certificate was waved through in a prompt
+    CertificateAccepted,  // that origin's certificate was waved through in a prompt (passwords only)
 };
 
 // The page did not answer a look within its time limit (a hung or busy renderer, a page being replaced).
@@ -100,11 +107,11 @@ PageList QueryList(const WebBrowser& browser, std::string_view containerSelector
                    int timeoutMs = kPageQueryTimeoutMs);
 
 // The one write: in one task of the page, checks that the main document and every frame down to the focus have
-// exactly origin ("https://host:port"), that the focused element is an input of type password with the id given
-// (empty: none), connected, visible and enabled; only then sets its value (cut to its maxlength, as typing would)
-// and dispatches input and change. Refused beforehand when origin's certificate was waved through. The value
-// never reaches a trace or an answer.
-PasswordSet SetFocusedPassword(const WebBrowser& browser, const std::string& origin, const std::string& id,
-                               const std::string& value, int timeoutMs = kPageQueryTimeoutMs);
+// exactly origin ("https://host:port"), that the focused element is an input of the kind with the id given
+// (empty: none), connected, visible, enabled and not read-only; only then sets its value (cut to its maxlength,
+// as typing would) and dispatches input and change. A password is refused beforehand when origin's certificate
+// was waved through. The value never reaches a trace or an answer.
+FieldSet SetFocusedField(const WebBrowser& browser, FieldKind kind, const std::string& origin, const std::string& id,
+                         const std::string& value, int timeoutMs = kPageQueryTimeoutMs);
 
 }  // namespace platform

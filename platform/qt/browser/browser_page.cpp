@@ -18,9 +18,9 @@ namespace platform {
 namespace {
 
 // Set once by the program at start; every page reads it when a certificate error comes.
-std::vector<std::string>& PromptHosts() {
-    static std::vector<std::string> hosts;
-    return hosts;
+SiteOrigins& PromptSite() {
+    static SiteOrigins site;
+    return site;
 }
 
 QString NormalHost(QString host) {
@@ -75,7 +75,7 @@ bool CertificateAcceptedFor(const QWebEngineProfile* profile, const QUrl& url) {
     return profile->property(kAcceptedProperty).toStringList().contains(HostPort(url));
 }
 
-void SetCertificatePromptHosts(const std::vector<std::string>& hosts) { PromptHosts() = hosts; }
+void SetPromptSite(const SiteOrigins& site) { PromptSite() = site; }
 
 bool LeavesSecurePage(const QUrl& current, const QUrl& target, QWebEnginePage::NavigationType type, bool isMainFrame) {
     if (!isMainFrame) return false;
@@ -150,7 +150,7 @@ QWebEnginePage* BrowserPage::createWindow(WebWindowType /*type*/) { return newWi
 
 void BrowserPage::OnCertificateError(const QWebEngineCertificateError& reported) {
     QWebEngineCertificateError error = reported;  // shares the decision with the reported one
-    if (!error.isOverridable() || !HostInList(error.url().host().toStdString(), PromptHosts())) {
+    if (!error.isOverridable() || !UrlOnSite(error.url().toString().toStdString(), PromptSite())) {
         // What a browser does with a certificate it cannot trust: the page shows its error.
         error.rejectCertificate();
         return;
@@ -191,9 +191,12 @@ bool BrowserPage::acceptNavigationRequest(const QUrl& url, NavigationType type, 
         WithdrawPrompts();
         return true;
     }
-    // Only the site's own pages may ask, as only its certificate errors do: the program answers the prompt by
-    // itself while the site loads. Any other page leaving a secure page for an unencrypted one is refused.
-    if (!HostInList(NormalHost(this->url().host()).toStdString(), PromptHosts())) return false;
+    // Only the site's own pages ask, as only its certificate errors do: the program answers the prompt by itself
+    // while the site loads. Any other secure page goes where it leads, as in a browser.
+    if (!UrlOnSite(this->url().toString().toStdString(), PromptSite())) {
+        WithdrawPrompts();
+        return true;
+    }
     // The page waits for the answer; a second attempt while it is asked is refused without a second prompt.
     if (leavePrompt_) return false;
     leavePrompt_ = ShowLeaveSecurePrompt(url.toDisplayString(), [this, url](bool yes) {

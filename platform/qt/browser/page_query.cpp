@@ -23,7 +23,7 @@ namespace platform {
 
 namespace {
 
-// Reads only, but for the password op: it never otherwise assigns to the document, focuses, clicks or submits.
+// Reads only, but for the set op: it never otherwise assigns to the document, focuses, clicks or submits.
 constexpr const char* kLookScript = R"JS(
 (function (op, args) {
   'use strict';
@@ -129,8 +129,8 @@ constexpr const char* kLookScript = R"JS(
     return { visible: visible(box), lines: lines.map(name), highlighted: highlighted };
   }
   // The one write, all in this task: the page cannot move the focus or change the field between check and set.
-  if (op === 'password') {
-    const origin = args[0], id = args[1], value = args[2];
+  if (op === 'set') {
+    const kind = args[0], origin = args[1], id = args[2], value = args[3];
     if (location.origin !== origin) return 'origin';
     let e = document.activeElement;
     while (isFrame(e)) {
@@ -138,7 +138,9 @@ constexpr const char* kLookScript = R"JS(
       if (!next || next.location.origin !== origin) return 'origin';
       e = next.activeElement;
     }
-    if (!e || e.tagName !== 'INPUT' || String(e.type).toLowerCase() !== 'password' || !e.isConnected ||
+    const type = e && e.tagName === 'INPUT' ? String(e.type).toLowerCase() : '';
+    const kinds = kind === 'password' ? ['password'] : ['text', 'email', 'tel', 'search'];
+    if (!e || e.tagName !== 'INPUT' || kinds.indexOf(type) < 0 || !e.isConnected ||
         !visible(e) || e.disabled || e.readOnly || String(e.id || '') !== id) return 'field';
     e.value = e.maxLength >= 0 ? value.slice(0, e.maxLength) : value;
     e.dispatchEvent(new Event('input', { bubbles: true }));
@@ -156,9 +158,9 @@ QString Call(const char* op, const QJsonArray& args) {
 
 // Runs the look and waits for its answer; the answer of a look given up on goes nowhere.
 QVariant Ask(const WebBrowser& browser, const char* op, const QJsonArray& args, int timeoutMs) {
-    // The password op's last argument is the secret: a trace has its length only.
-    if (Tracing() && std::string_view(op) == "password") {
-        TraceLine("look password " + std::to_string(args.last().toString().size()));
+    // The set op's last argument is a value of the account: a trace has its kind and length only.
+    if (Tracing() && std::string_view(op) == "set") {
+        TraceLine("look " + args.first().toString().toStdString() + ' ' + std::to_string(args.last().toString().size()));
     } else if (Tracing()) {
         std::string line = std::string("look ") + op;
         for (const QJsonValue& arg : args) line += ' ' + (arg.isString() ? arg.toString() : QString::number(arg.toDouble())).toStdString();
@@ -274,18 +276,20 @@ PageList QueryList(const WebBrowser& browser, std::string_view containerSelector
     return list;
 }
 
-PasswordSet SetFocusedPassword(const WebBrowser& browser, const std::string& origin, const std::string& id,
-                               const std::string& value, int timeoutMs) {
+FieldSet SetFocusedField(const WebBrowser& browser, FieldKind kind, const std::string& origin, const std::string& id,
+                         const std::string& value, int timeoutMs) {
     const QWebEnginePage* page = PageOf(browser);
     if (!page) throw PageNotAnswering();
+    const bool password = kind == FieldKind::Password;
     // Decided in the same turn of the event loop that sends the script: no prompt can be answered in between.
     const QUrl at(Q(origin) + u'/');
-    if (CertificateAcceptedFor(page->profile(), at) || CertificateAcceptedFor(page->profile(), page->url()))
-        return PasswordSet::CertificateAccepted;
-    const QString answer = Ask(browser, "password", QJsonArray{Q(origin), Q(id), Q(value)}, timeoutMs).toString();
-    if (answer == u"set") return PasswordSet::Set;
-    if (answer == u"field") return PasswordSet::NotPasswordField;
-    return PasswordSet::OtherOrigin;
+    if (password && (CertificateAcceptedFor(page->profile(), at) || CertificateAcceptedFor(page->profile(), page->url())))
+        return FieldSet::CertificateAccepted;
+    const QString kindName = password ? QStringLiteral("password") : QStringLiteral("username");
+    const QString answer = Ask(browser, "set", QJsonArray{kindName, Q(origin), Q(id), Q(value)}, timeoutMs).toString();
+    if (answer == u"set") return FieldSet::Set;
+    if (answer == u"field") return FieldSet::WrongField;
+    return FieldSet::OtherOrigin;
 }
 
 }  // namespace platform
