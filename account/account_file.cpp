@@ -1,5 +1,6 @@
 #include "account/account_file.h"
 
+#include "account/account_lines.h"
 #include "account/account_text.h"
 #include "account/account_values.h"
 #include "account/keyring_password.h"
@@ -17,11 +18,13 @@ constexpr int kWriteChannel = 1;
 void LoadAccount() {
     AccountValues& values = Values();
     ReadAccountFile({
-        [&](const std::string& line) { values.UserName = line; },
-        [&](const std::string& line) { values.UserPassword = line; },
-        [&](const std::string& line) { values.FromStation = line; },
-        [&](const std::string& line) { values.ToStation = line; },
-        [&](std::int16_t mode) { values.QueryMode = mode; return true; },
+        [&](const std::string& line) { values.credentials.UserName = line; },
+        [&](const std::string& line) { values.credentials.UserPassword = line; },
+        [&](const std::string& line) { values.route.FromStation = line; },
+        [&](const std::string& line) { values.route.ToStation = line; },
+        [&](QueryMode mode) { values.queryMode = mode; return true; },
+        [&](const TravelDate& date) { values.route.Date = date; },
+        [&](bool press) { values.route.QueryAfterFill = press; },
     });
 }
 
@@ -34,16 +37,30 @@ std::string ReadBack(const std::string& userName) { return TrimSpaces(platform::
 // After a failed save: the keyring's entry under key goes back to what the old file and values gave.
 void RestoreKeyringEntry(const std::string& key) {
     const AccountValues& old = Values();
-    KeepInKeyring(key, ReadBack(old.UserName) == key ? old.UserPassword : std::string());
+    KeepInKeyring(key, ReadBack(old.credentials.UserName) == key ? old.credentials.UserPassword : std::string());
+}
+
+// The file's line for field; line 2 is given, since where the password goes is decided with the keyring.
+std::string FileLine(AccountField field, const AccountValues& saved, const std::string& line2) {
+    switch (field) {
+    case AccountField::UserName: return platform::ToAnsi(saved.credentials.UserName);
+    case AccountField::Password: return platform::ToAnsi(line2);
+    case AccountField::FromStation: return platform::ToAnsi(saved.route.FromStation);
+    case AccountField::ToStation: return platform::ToAnsi(saved.route.ToStation);
+    case AccountField::QueryMode: return NumberLine(saved.queryMode.value);
+    case AccountField::TravelDate: return TravelDateLine(saved.route.Date);
+    case AccountField::QueryAfterFill: return QueryAfterFillLine(saved.route.QueryAfterFill);
+    }
+    return {};
 }
 
 }  // namespace
 
-SaveResult SaveAccount(const std::string& userName, const std::string& password, const std::string& fromStation,
-                       const std::string& toStation, std::int16_t queryMode) {
-    const AccountValues saved{TrimSpaces(userName), TrimSpaces(password), TrimSpaces(fromStation),
-                              TrimSpaces(toStation), queryMode};
-    const std::string key = ReadBack(saved.UserName);
+SaveResult SaveAccount(const Credentials& credentials, const Route& route, QueryMode queryMode) {
+    const AccountValues saved{{TrimSpaces(credentials.UserName), TrimSpaces(credentials.UserPassword)},
+                              {TrimSpaces(route.FromStation), TrimSpaces(route.ToStation), route.Date, route.QueryAfterFill},
+                              queryMode};
+    const std::string key = ReadBack(saved.credentials.UserName);
     const std::optional<std::string> formerKey = StoredUserName();
     // The new file is written beside the old one and replaces it only when complete, and the values follow only
     // then, so a failure anywhere leaves the old file and the old values together. The keyring is changed once
@@ -51,13 +68,9 @@ SaveResult SaveAccount(const std::string& userName, const std::string& password,
     bool keyringChanged = false;
     try {
         platform::OpenFile(kAccountFilePath, platform::FileMode::Output, kWriteChannel);
-        keyringChanged = KeepInKeyring(key, saved.UserPassword);
-        const std::string line2 = keyringChanged ? std::string() : PasswordLine(saved.UserPassword);
-        platform::PrintLine(kWriteChannel, platform::ToAnsi(saved.UserName));
-        platform::PrintLine(kWriteChannel, platform::ToAnsi(line2));
-        platform::PrintLine(kWriteChannel, platform::ToAnsi(saved.FromStation));
-        platform::PrintLine(kWriteChannel, platform::ToAnsi(saved.ToStation));
-        platform::PrintLine(kWriteChannel, NumberLine(saved.QueryMode));
+        keyringChanged = KeepInKeyring(key, saved.credentials.UserPassword);
+        const std::string line2 = keyringChanged ? std::string() : PasswordLine(saved.credentials.UserPassword);
+        for (AccountField field : kAccountLines) platform::PrintLine(kWriteChannel, FileLine(field, saved, line2));
         platform::CloseFile(kWriteChannel);
     } catch (const platform::Error& error) {
         platform::AbandonFile(kWriteChannel);

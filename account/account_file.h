@@ -1,9 +1,12 @@
-// The account file: five lines at a fixed path in code page 936, and the operations that read and write it.
+// The account file: seven lines at a fixed path in code page 936 (account_lines.h says which is which), and the
+// operations that read and write it.
 #pragma once
 #include <cstdint>
 #include <functional>
 #include <optional>
 #include <string>
+
+#include "account/account_values.h"
 
 namespace account {
 
@@ -16,24 +19,26 @@ struct SaveResult {
     bool ok = false;
     std::string error;  // the failure's description when !ok
 };
-// Writes the file from the given texts (trimmed here) and, once the new file is in place, sets the account values.
+// Writes the file from the given parts (their texts trimmed here) and, once the new file is in place, sets the
+// account values.
 // The password goes into the keyring under the user name and line 2 stays empty; where the keyring cannot take
 // it, line 2 holds it scrambled. A new user name removes the former name's entry. A failure leaves the old
 // file, its keyring entry and the account values as they were.
-SaveResult SaveAccount(const std::string& userName, const std::string& password, const std::string& fromStation,
-                       const std::string& toStation, std::int16_t queryMode);
+SaveResult SaveAccount(const Credentials& credentials, const Route& route, QueryMode queryMode);
 
-// Where the reading rule puts lines 1 to 5. Every target is required.
+// Where the reading rule puts the file's lines. Every target is required.
 struct AccountTargets {
     std::function<void(const std::string&)> userName;
     std::function<void(const std::string&)> password;  // unscrambled, or the keyring's for an empty line 2
     std::function<void(const std::string&)> fromStation;
     std::function<void(const std::string&)> toStation;
     // Returns false to refuse the value, which ends the reading like a failed conversion.
-    std::function<bool(std::int16_t)> queryMode;
+    std::function<bool(QueryMode)> queryMode;
+    std::function<void(const TravelDate&)> travelDate;  // a line 6 of no known form comes as no date
+    std::function<void(bool)> queryAfterFill;
 };
-// The reading rule: opens the file on channel 2, trims each line and applies lines 1 to 5 in order; lines after
-// the fifth are read and ignored. Any failure ends the reading silently; what was applied before it stays.
+// The reading rule: opens the file on channel 2, trims each line and applies lines 1 to 7 in order; later lines
+// are read and ignored, and a file of five lines leaves the last two targets uncalled. Any failure ends the reading silently; what was applied before it stays.
 void ReadAccountFile(const AccountTargets& targets);
 
 // Line 1 of the file as the reading rule gives it; none when the file holds no line.

@@ -4,6 +4,7 @@
 #include <optional>
 
 #include "account/account_file.h"
+#include "account/account_lines.h"
 #include "account/account_text.h"
 #include "account/keyring_password.h"
 #include "account/password_line.h"
@@ -17,20 +18,24 @@ namespace {
 
 constexpr int kReadChannel = 2;
 
-// Applies line number `index` (0-based); false ends the reading. An empty line 2 leaves the password to the
+// Applies the line that holds field; false ends the reading. An empty line 2 leaves the password to the
 // keyring's entry for the user name on line 1.
-bool ApplyLine(const AccountTargets& targets, int index, const std::string& line, const std::string& userName) {
-    switch (index) {
-    case 0: targets.userName(line); return true;
-    case 1: targets.password(line.empty() ? KeyringPassword(userName) : PasswordFromLine(line)); return true;
-    case 2: targets.fromStation(line); return true;
-    case 3: targets.toStation(line); return true;
-    case 4: {
+bool ApplyLine(const AccountTargets& targets, AccountField field, const std::string& line, const std::string& userName) {
+    switch (field) {
+    case AccountField::UserName: targets.userName(line); return true;
+    case AccountField::Password:
+        targets.password(line.empty() ? KeyringPassword(userName) : PasswordFromLine(line));
+        return true;
+    case AccountField::FromStation: targets.fromStation(line); return true;
+    case AccountField::ToStation: targets.toStation(line); return true;
+    case AccountField::QueryMode: {
         const std::optional<std::int16_t> mode = ConvertMode(line);
-        return mode && targets.queryMode(*mode);
+        return mode && targets.queryMode(QueryMode{*mode});
     }
-    default: return true;
+    case AccountField::TravelDate: targets.travelDate(TravelDateFromLine(line)); return true;
+    case AccountField::QueryAfterFill: targets.queryAfterFill(QueryAfterFillFromLine(line)); return true;
     }
+    return true;
 }
 
 // Hands each trimmed line and its 0-based index to apply until apply returns false or the file ends.
@@ -57,7 +62,8 @@ void ReadAccountFile(const AccountTargets& targets) {
     std::string userName;
     ForEachLine([&](int index, const std::string& line) {
         if (index == 0) userName = line;
-        return ApplyLine(targets, index, line, userName);
+        if (index >= static_cast<int>(kAccountLines.size())) return true;  // read and ignored
+        return ApplyLine(targets, kAccountLines[index], line, userName);
     });
 }
 

@@ -1,6 +1,7 @@
 #include "account/form1.h"
 
 #include "account/account_file.h"
+#include "account/local_today.h"
 #include "account/station_list.h"
 #include "platform/forms.h"
 #include "platform/msgbox.h"
@@ -33,7 +34,36 @@ void FillStations(platform::ComboBox& list) {
     }
 }
 
+std::string ChoiceText(int index) {
+    switch (index) {
+    case kDateChoiceNone: return "不填";
+    case 1: return "今天";
+    case 2: return "明天";
+    case 3: return "后天";
+    case kDateChoiceFixed: return "指定日期";
+    default: return std::to_string(index - 1) + " 天后";
+    }
+}
+
+platform::PickerDate ToPicker(const CalendarDate& d) { return {d.year, d.month, d.day}; }
+CalendarDate FromPicker(const platform::PickerDate& d) { return {d.year, d.month, d.day}; }
+
 }  // namespace
+
+TravelDate DateOfChoice(int index, const CalendarDate& picked) {
+    if (index == kDateChoiceFixed) return {TravelDate::Kind::Fixed, 0, picked};
+    if (index > kDateChoiceNone && index < kDateChoiceFixed) return {TravelDate::Kind::DaysAhead, index - 1, {}};
+    return {};
+}
+
+int ChoiceOfDate(const TravelDate& date) {
+    switch (date.kind) {
+    case TravelDate::Kind::DaysAhead: return date.daysAhead + 1;
+    case TravelDate::Kind::Fixed: return kDateChoiceFixed;
+    case TravelDate::Kind::None: break;
+    }
+    return kDateChoiceNone;
+}
 
 Form1::Form1()
     : platform::Form(Form1Options()),
@@ -48,21 +78,31 @@ Form1::Form1()
       Text3(*this, {1560, 1935, 2865, 300}),
       Combo2(*this, {1560, 2295, 3135, 300}),
       Text4(*this, {1560, 2295, 2865, 300}),
-      Check1(*this, {1560, 3240, 1575, 375}, "是否通用查询?") {
+      Check1(*this, {1560, 3240, 1575, 375}, "是否通用查询?"),
+      Label5(*this, {480, 2685, 1035, 255}, "出发日期："),
+      Combo3(*this, {1560, 2655, 1335, 300}, platform::ComboStyle::DropDownList),
+      DTPicker1(*this, {2955, 2655, 1740, 300}),
+      Check2(*this, {1560, 3210, 1800, 300}, "填写后查询") {  // on the OK button's middle line
     Text2.SetPasswordChar('*');
     Text2.SetImeOff();
     FillStations(Combo1);
     FillStations(Combo2);
     Check1.SetValue(1);
     Check1.SetVisible(false);
+    for (int i = kDateChoiceNone; i <= kDateChoiceFixed; ++i) Combo3.AddItem(ChoiceText(i));
     Combo1.Click = [this] { Combo1_Click(); };
     Combo2.Click = [this] { Combo2_Click(); };
+    Combo3.Click = [this] { Combo3_Click(); };
+    DTPicker1.Change = [this] { DTPicker1_Change(); };
     Command1.Click = [this] { Command1_Click(); };
 }
 
 void Form1::Form_Load() {
     Text3.SetText("");
     Text4.SetText("");
+    DTPicker1.SetValue(ToPicker(LocalToday()));
+    Combo3.SetListIndex(kDateChoiceNone);
+    Check2.SetValue(0);
     LoadSettingsIntoDialog();
 }
 
@@ -72,11 +112,16 @@ void Form1::LoadSettingsIntoDialog() {
         [this](const std::string& line) { Text2.SetText(line); },
         [this](const std::string& line) { Text3.SetText(line); },
         [this](const std::string& line) { Text4.SetText(line); },
-        [this](std::int16_t mode) {
-            if (mode < 0 || mode > 2) return false;  // the holder takes only 0, 1 and 2
-            Check1.SetValue(mode);
+        [this](QueryMode mode) {
+            if (mode.value < 0 || mode.value > 2) return false;  // the holder takes only 0, 1 and 2
+            Check1.SetValue(mode.value);
             return true;
         },
+        [this](const TravelDate& date) {
+            if (date.kind == TravelDate::Kind::Fixed) DTPicker1.SetValue(ToPicker(date.fixed));
+            Combo3.SetListIndex(ChoiceOfDate(date));
+        },
+        [this](bool press) { Check2.SetValue(press ? 1 : 0); },
     });
 }
 
@@ -84,8 +129,19 @@ void Form1::Combo1_Click() { Text3.SetText(Combo1.Text()); }
 
 void Form1::Combo2_Click() { Text4.SetText(Combo2.Text()); }
 
+// A day counted from today shows in the picker as the day it is today.
+void Form1::Combo3_Click() {
+    const TravelDate date = DateOfChoice(Combo3.ListIndex(), FromPicker(DTPicker1.Value()));
+    if (date.kind == TravelDate::Kind::DaysAhead) DTPicker1.SetValue(ToPicker(AddDays(LocalToday(), date.daysAhead)));
+}
+
+// A day chosen on the calendar is that day, whatever the list said.
+void Form1::DTPicker1_Change() { Combo3.SetListIndex(kDateChoiceFixed); }
+
 void Form1::Command1_Click() {
-    const SaveResult result = SaveAccount(Text1.Text(), Text2.Text(), Text3.Text(), Text4.Text(), Check1.Value());
+    const Route route{Text3.Text(), Text4.Text(), DateOfChoice(Combo3.ListIndex(), FromPicker(DTPicker1.Value())),
+                      Check2.Value() == 1};
+    const SaveResult result = SaveAccount({Text1.Text(), Text2.Text()}, route, QueryMode{Check1.Value()});
     if (!result.ok) {
         platform::MsgBox(result.error);
         return;

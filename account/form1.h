@@ -1,8 +1,16 @@
 // Form1: the account settings dialog.
 #pragma once
+#include "account/travel_date.h"
 #include "platform/form.h"
 
 namespace account {
+
+// Combo3's entries in order: no date, then today and each day after it up to the last on sale, then a fixed day.
+inline constexpr int kDateChoiceNone = 0;
+inline constexpr int kDateChoiceFixed = kSaleDays + 2;
+// Pure: the travel date an entry of Combo3 stands for, the picker's day for the fixed one; and back.
+TravelDate DateOfChoice(int index, const CalendarDate& picked);
+int ChoiceOfDate(const TravelDate& date);
 
 class Form1 : public platform::Form {
 public:
@@ -22,6 +30,11 @@ public:
     platform::ComboBox Combo2;
     platform::TextBox Text4;
     platform::CheckBox Check1;  // never visible: carries the query mode through the dialog
+    // The travel date and the press of 查询, below the route.
+    platform::Label Label5;
+    platform::ComboBox Combo3;     // 不填, 今天, 明天, 后天, 3 天后 … 14 天后, 指定日期
+    platform::DTPicker DTPicker1;  // the day: chosen here it is 指定日期; for the others it shows their day
+    platform::CheckBox Check2;     // 填写后查询
 
     // Fills the fields from the account file by the reading rule; a line the reading does not reach leaves
     // its field as it was.
@@ -29,6 +42,8 @@ public:
 
     void Combo1_Click();
     void Combo2_Click();
+    void Combo3_Click();
+    void DTPicker1_Change();
     void Command1_Click();
 
 protected:

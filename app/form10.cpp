@@ -239,14 +239,15 @@ void Form10::RunOneFill(const std::function<automation::FillResult(const automat
 
 void Form10::Command31_Click() {
     // The values as they are at the press: the settings dialog may change them while the fill yields.
-    RunOneFill([this, values = account::Values()](const automation::FillStop* stop) {
+    RunOneFill([this, values = account::Values().credentials](const automation::FillStop* stop) {
         return automation::LoginFill(PageWindow, WebBrowser1, values, Settings().Site(), stop);
     });
 }
 
 void Form10::Command32_Click() {
-    RunOneFill([this, values = account::Values()](const automation::FillStop* stop) {
-        return automation::QueryFill(PageWindow, WebBrowser1, values, stop);
+    // Only the route and the mode: the query fill never sees the credentials.
+    RunOneFill([this, route = account::Values().route, mode = account::Values().queryMode](const automation::FillStop* stop) {
+        return automation::QueryFill(PageWindow, WebBrowser1, route, mode, stop);
     });
 }
 

@@ -51,7 +51,7 @@ class LoginRun {
 public:
     LoginRun(PageDriver& page, const platform::SiteOrigins& site) : page_(page), site_(site) {}
 
-    void Run(const account::AccountValues& values, std::int16_t nameCount) {
+    void Run(const account::Credentials& values, std::int16_t nameCount) {
         std::optional<std::pair<Field, Field>> fields = FindFields();
         if (fields) {
             Aimed(fields->first, false);
@@ -232,7 +232,7 @@ private:
 
     // The fixed route of a click and Tabs, for pages where no field is found: the user name only where the focus
     // allows, the password set where the Tab after it put the focus.
-    void Fixed(const account::AccountValues& values, std::int16_t nameCount) {
+    void Fixed(const account::Credentials& values, std::int16_t nameCount) {
         page_.SetKeysBase(page_.Focus());
         page_.Click(kPageClickX, kPageClickY);
         page_.Send("{Tab}");
@@ -253,7 +253,7 @@ private:
     }
 
     // What the fields hold now: the user name as typed, the password only by its length.
-    void ReadBack(Field user, Field password, const account::AccountValues& values) {
+    void ReadBack(Field user, Field password, const account::Credentials& values) {
         const int wantLength = static_cast<int>(platform::ToUtf16(values.UserPassword).size());
         bool nameOk = false, passwordOk = false;
         page_.Until(
@@ -292,7 +292,7 @@ const char* OffSite(const std::string& url, const platform::SiteOrigins& site) {
 }  // namespace
 
 FillResult LoginFill(platform::HWND pageWindow, const platform::WebBrowser& pageBrowser,
-                     const account::AccountValues& values, const platform::SiteOrigins& site, const FillStop* stop) {
+                     const account::Credentials& values, const platform::SiteOrigins& site, const FillStop* stop) {
     return RunFill(pageBrowser, [&]() -> FillResult {
         const std::int16_t nameCount = Count(values.UserName);
         Count(values.UserPassword);  // an overlong password stops the fill as its erase count once did

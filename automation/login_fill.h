@@ -13,7 +13,7 @@ namespace automation {
 // (the password only into a password field); a Tab then leaves the password field for the login button. The
 // caller shows the message, or opens the dialog.
 FillResult LoginFill(platform::HWND pageWindow, const platform::WebBrowser& pageBrowser,
-                     const account::AccountValues& values, const platform::SiteOrigins& site,
+                     const account::Credentials& values, const platform::SiteOrigins& site,
                      const FillStop* stop = nullptr);
 
 }  // namespace automation

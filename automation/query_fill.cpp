@@ -2,6 +2,8 @@
 
 #include <optional>
 
+#include "account/local_today.h"
+#include "automation/date_fill.h"
 #include "automation/module11.h"
 #include "automation/page_click.h"
 #include "automation/station_fill.h"
@@ -21,22 +23,29 @@ void Send(PageDriver& page, const std::string& keys, platform::KeyText how = pla
 }
 }  // namespace
 
-void StationCodesAfterTabs(PageDriver& page, const account::AccountValues& values) {
+void StationCodesAfterTabs(PageDriver& page, const account::Route& route) {
     page.Click(kPageClickX, kPageClickY);
     Send(page, "{Tab}");
     Send(page, "{Tab}");
-    Send(page, Module11::GetStationCode(values.FromStation), platform::KeyText::Literal);
+    Send(page, Module11::GetStationCode(route.FromStation), platform::KeyText::Literal);
     platform::Sleep(1);
     Send(page, "{Enter}");
-    Send(page, Module11::GetStationCode(values.ToStation), platform::KeyText::Literal);
+    Send(page, Module11::GetStationCode(route.ToStation), platform::KeyText::Literal);
     platform::Sleep(1);
     Send(page, "{Enter}");
 }
 
-FillResult FillQueryStations(PageDriver& page, const account::AccountValues& values) {
-    if (std::optional<FillResult> aimed = AimedStationFill(page, values.FromStation, values.ToStation)) return *aimed;
+FillResult FillQueryStations(PageDriver& page, const account::Route& route, const account::CalendarDate& today) {
+    if (std::optional<StationsFilled> aimed = AimedStationFill(page, route.FromStation, route.ToStation)) {
+        if (aimed->bothConfirmed) return DateAndQuery(page, route, today);
+        // The date and the query wait for both stations; a station the list lacks is already named.
+        const std::string undone = DateLeftUndone(route);
+        if (undone.empty()) return aimed->result;
+        const std::string& stations = aimed->result.message;
+        return {FillResult::Outcome::Done, (stations.empty() ? std::string("车站没有填全，") : stations) + undone};
+    }
     try {
-        StationCodesAfterTabs(page, values);
+        StationCodesAfterTabs(page, route);
     } catch (const platform::Error&) {
         // The codes after Tabs fail silently, as the fixed script does.
     }
@@ -63,12 +72,12 @@ void FillQueryFixed(PageDriver& page, platform::WebBrowser& pageBrowser) {
     send("{Enter}");
 }
 
-FillResult QueryFill(platform::HWND pageWindow, platform::WebBrowser& pageBrowser, const account::AccountValues& values,
-                     const FillStop* stop) {
+FillResult QueryFill(platform::HWND pageWindow, platform::WebBrowser& pageBrowser, const account::Route& route,
+                     account::QueryMode mode, const FillStop* stop) {
     PageDriver page(pageWindow, pageBrowser, stop);
-    if (values.QueryMode == 1) {
+    if (mode.TypesRoute()) {
         return RunFill(pageBrowser, [&]() -> FillResult {
-            FillResult result = FillQueryStations(page, values);
+            FillResult result = FillQueryStations(page, route, account::LocalToday());
             platform::TrimWorkingSet();
             return result;
         });

@@ -36,6 +36,9 @@ struct QueryPage {
     // behaviour: Down writes the highlighted station into the box. The walk ends where the list wraps, or after
     // this many Downs.
     int walkLimit;
+    // The travel date, YYYY-MM-DD: it takes keys, and its date picker opens while it has the focus.
+    std::string_view date;
+    std::string_view queryButton;  // 查询: queries with the hidden codes and the date, in the same page
 };
 
 struct SiteTable {
@@ -61,7 +64,9 @@ inline constexpr SiteTable kSite = {
               .headMatchedBefore = "按\"",
               .headMatchedAfter = "\"检索：",
               .headNoMatchBefore = "无法匹配:",
-              .walkLimit = 150},
+              .walkLimit = 150,
+              .date = "#train_date",
+              .queryButton = "a#query_ticket"},
 };
 
 }  // namespace automation

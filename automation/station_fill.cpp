@@ -208,7 +208,7 @@ std::string NotFoundMessage(const std::vector<std::string>& names) {
     return "网页的车站列表里没有找到" + joined + "，这一栏没有填写。";
 }
 
-std::optional<FillResult> AimedStationFill(PageDriver& page, const std::string& from, const std::string& to) {
+std::optional<StationsFilled> AimedStationFill(PageDriver& page, const std::string& from, const std::string& to) {
     const QueryPage& site = kSite.query;
     const platform::PageElement departure = page.Element(site.fromText);
     if (!departure.found || !departure.visible) return std::nullopt;  // not the site's query page
@@ -224,7 +224,7 @@ std::optional<FillResult> AimedStationFill(PageDriver& page, const std::string& 
     }
     // The departure box kept its station while the fill went on to the arrival box.
     if (confirmed[0] && !filler.Holds(boxes[0], from)) throw Stop{"出发站没有保持“" + from + "”，请检查车站。"};
-    return FillResult{FillResult::Outcome::Done, NotFoundMessage(notFound)};
+    return StationsFilled{{FillResult::Outcome::Done, NotFoundMessage(notFound)}, confirmed[0] && confirmed[1]};
 }
 
 }  // namespace automation

@@ -10,9 +10,13 @@
 
 namespace automation {
 
+struct StationsFilled {
+    FillResult result;       // stations the list did not hold are named in its message, their boxes left empty
+    bool bothConfirmed = false;  // each box holds its saved station, confirmed, and its hidden box a code
+};
 // Nothing when the page has no departure box (the fixed route is the caller's to run); otherwise the fill's
-// result: stations the list did not hold are named in its message, their boxes left empty.
-std::optional<FillResult> AimedStationFill(PageDriver& page, const std::string& from, const std::string& to);
+// result.
+std::optional<StationsFilled> AimedStationFill(PageDriver& page, const std::string& from, const std::string& to);
 
 // Pure: the message that names the stations the list did not hold; empty when there are none.
 std::string NotFoundMessage(const std::vector<std::string>& names);

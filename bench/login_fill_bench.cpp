@@ -88,8 +88,8 @@ int main(int argc, char** argv) {
     setenv("ZANTORO_NOTICE_URL", site.Http("/notice.html").c_str(), 1);
     setenv("ZANTORO_SITE_HOSTS", "127.0.0.1", 1);
 
-    account::Values().UserName = kUser;
-    account::Values().UserPassword = kPassword;
+    account::Values().credentials.UserName = kUser;
+    account::Values().credentials.UserPassword = kPassword;
     std::vector<std::string> boxes;
     // No start-up sequence: the bench loads its own pages.
     probe::MainWindowUnderTest under([&](const platform::MessageBoxCall& call) { boxes.push_back(call.prompt); });

@@ -366,8 +366,11 @@ def main():
         login_env["QTWEBENGINE_DISABLE_SANDBOX"] = "1"
     login = run_tool([os.path.join(args.build, "bench", "login_fill_bench"), str(max(7, args.runs))],
                      env=login_env) if extras else None
+    # The query page on a screen as wide as the user's, where the page's 查询 lies inside the maximised window.
+    station_env = dict(login_env, QT_QPA_PLATFORM="offscreen:configfile=" +
+                       os.path.join(ROOT, "tests", "fixtures", "screen-1920.json"))
     stations = run_tool([os.path.join(args.build, "bench", "station_fill_bench"), str(max(7, args.runs))],
-                        env=login_env) if extras else None
+                        env=station_env) if extras else None
 
     site = Site()
     threading.Thread(target=site.serve_forever, daemon=True).start()
@@ -534,6 +537,10 @@ def main():
             rows.append(("  on the renamed list, walked by behaviour, against the known markup (ms)",
                          fmt(station_ms, 1) + " markup", "%s (max %s)" % (fmt(renamed_ms, 1), fmt(renamed_max, 1)),
                          "%.2f" % (renamed_ms / station_ms) if station_ms else "-", "< 1000"))
+        query_ms, query_max = field(stations, "query_ms"), field(stations, "query_max")
+        if query_ms is not None:
+            rows.append(("press to 查询 clicked, on the site's markup: stations, date +1 read back (ms)", "-",
+                         "%s (max %s)" % (fmt(query_ms, 1), fmt(query_max, 1)), "-", "< 1000"))
     else:
         rows.append(("station fill (ms)", "-", "n/a (station_fill_bench failed)", "-", "< 1000"))
     ns = field(station, "ns_per_name")

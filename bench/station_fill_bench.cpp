@@ -5,9 +5,11 @@
 // every initial and the name alone (乌拉特前旗 → 龙家营（秦皇岛）); each on the list as the site marks it up, and on the
 // same list with its ids and classes renamed, where the fill walks it by the widget's behaviour alone, a Down and a
 // look at the box per line. Each run loads the page afresh.
+// Then the whole 填写查询 on the site's markup with a saved date (+1) and 查询 to press: the time from the press
+// until the page recorded the click on 查询 (北京 → 上海虹桥, tomorrow).
 // Usage: station_fill_bench [runs]   (at least 5, default 7)
 // Prints one line: "station_fill runs=N stations=S pairs=3 median_ms=X max_ms=Y <pair>_ms=... handler_ms=H
-//  renamed_ms=R renamed_max=M <pair>_renamed_ms=..."
+//  renamed_ms=R renamed_max=M <pair>_renamed_ms=... query_ms=Q query_max=QM"
 // (medians in milliseconds over every pair's runs; handler_ms is how long Command32_Click itself took on the
 // site's markup; the renamed_ figures are the same press-to-confirmed times on the renamed list).
 #include <QTemporaryDir>
@@ -75,12 +77,13 @@ int main(int argc, char** argv) {
     setenv("ZANTORO_NOTICE_URL", site.Http("/notice.html").c_str(), 1);
     setenv("ZANTORO_SITE_HOSTS", "127.0.0.1", 1);
 
-    account::Values().QueryMode = 1;
+    account::Values().queryMode = {1};  // the route alone: no date, no press, until the last measure
     std::vector<std::string> boxes;
     // No start-up sequence: the bench loads its own pages.
     probe::MainWindowUnderTest under([&](const platform::MessageBoxCall& call) { boxes.push_back(call.prompt); });
     app::Form10& window = under.Main();
     if (!window.PageWindow) return Fail("no page window");
+    window.SetWindowState(platform::WindowState::Maximized);  // the page as wide as on the user's screen
     platform::WebBrowser& browser = window.WebBrowser1;
     const std::string query = site.Http("/otn/leftTicket/init.html");
 
@@ -100,8 +103,8 @@ int main(int argc, char** argv) {
                 if (!stations)
                     stations = std::atoi(Eval(browser, "String(station_names.split('@').length - 1)").value_or("0").c_str());
                 const std::string want = CodeOf(browser, pairs[p].from) + "|" + CodeOf(browser, pairs[p].to);
-                account::Values().FromStation = pairs[p].from;
-                account::Values().ToStation = pairs[p].to;
+                account::Values().route.FromStation = pairs[p].from;
+                account::Values().route.ToStation = pairs[p].to;
                 window.Command32.SetFocus();
                 const auto pressed = Clock::now();
                 window.Command32_Click();
@@ -120,6 +123,25 @@ int main(int argc, char** argv) {
         }
     }
 
+    // Press to 查询 clicked: the stations, the date typed and read back, the click.
+    account::Values().route = {"北京", "上海虹桥", {account::TravelDate::Kind::DaysAhead, 1, {}}, true};
+    std::vector<double> toQuery;
+    for (int run = 0; run < runs; ++run) {
+        if (!Load(browser, query)) return Fail("query page did not load");
+        const std::string want = Eval(browser, "'BJP|AOH|' + daysFromToday(1)").value_or("?");
+        window.Command32.SetFocus();
+        const auto pressed = Clock::now();
+        window.Command32_Click();
+        const char* js = "queryClicks.map(function (q) { return q.from + '|' + q.to + '|' + q.date; }).join(',')";
+        std::optional<Clock::time_point> clicked;
+        const auto end = Clock::now() + std::chrono::seconds(10);
+        while (!clicked && Clock::now() < end)
+            if (Eval(browser, js) == want) clicked = Clock::now();
+        if (!boxes.empty()) return Fail(boxes.front());
+        if (!clicked) return Fail("查询 was not clicked with " + want);
+        toQuery.push_back(Ms(*clicked - pressed));
+    }
+
     std::printf("station_fill runs=%d stations=%d pairs=%zu median_ms=%.1f max_ms=%.1f", runs, stations, std::size(pairs),
                 bench::Median(known.all), *std::max_element(known.all.begin(), known.all.end()));
     for (std::size_t p = 0; p < std::size(pairs); ++p) std::printf(" %s_ms=%.1f", pairs[p].label, bench::Median(known.perPair[p]));
@@ -127,7 +149,7 @@ int main(int argc, char** argv) {
                 *std::max_element(renamed.all.begin(), renamed.all.end()));
     for (std::size_t p = 0; p < std::size(pairs); ++p)
         std::printf(" %s_renamed_ms=%.1f", pairs[p].label, bench::Median(renamed.perPair[p]));
-    std::printf("\n");
+    std::printf(" query_ms=%.1f query_max=%.1f\n", bench::Median(toQuery), *std::max_element(toQuery.begin(), toQuery.end()));
     std::fflush(stdout);
     window.ExitRequested = true;
     for (platform::Form* form : platform::Forms()) platform::Unload(*form);

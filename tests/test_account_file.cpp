@@ -38,7 +38,10 @@ using accountprobe::WriteFile;
 // Line 2 as it stands on a file for a password.
 std::string Scrambled(const std::string& password) { return platform::ToAnsi(account::ScramblePassword(password)); }
 
-const AccountValues kPrevious{"old user", "old pw", "old from", "old to", 9};
+// The route's date and press are set, so that a file that does not reach them shows it leaves them.
+const AccountValues kPrevious{{"old user", "old pw"},
+                              {"old from", "old to", {account::TravelDate::Kind::DaysAhead, 5, {}}, true},
+                              {9}};
 
 class AccountFile : public ::testing::Test {
 protected:
@@ -51,6 +54,17 @@ protected:
 
 }  // namespace
 
+// The values a file of lines 1 to 5 gives: the route keeps the date and the press it held.
+AccountValues Five(const std::string& user, const std::string& pw, const std::string& from, const std::string& to,
+                   std::int16_t mode) {
+    AccountValues v = kPrevious;
+    v.credentials = {user, pw};
+    v.route.FromStation = from;
+    v.route.ToStation = to;
+    v.queryMode = {mode};
+    return v;
+}
+
 TEST_F(AccountFile, ReadingRule) {
     const std::string pw = Scrambled("secret");
     const std::string four = "u\r\n" + pw + "\r\nfrom\r\nto\r\n";
@@ -61,26 +75,25 @@ TEST_F(AccountFile, ReadingRule) {
     } cases[] = {
         {"missing file", std::nullopt, kPrevious},
         {"empty file", "", kPrevious},
-        {"three lines", "u\r\n" + pw + "\r\nfrom\r\n", {"u", "secret", "from", "old to", 9}},
-        {"fifth line empty", four + "\r\n", {"u", "secret", "from", "to", 9}},
-        {"fifth line text", four + "text\r\n", {"u", "secret", "from", "to", 9}},
-        {"fifth line 7", four + "7\r\n", {"u", "secret", "from", "to", 7}},
-        {"fifth line ' 2 '", four + " 2 \r\n", {"u", "secret", "from", "to", 2}},
-        {"fifth line negative", four + "-5 \r\n", {"u", "secret", "from", "to", -5}},
-        {"out of 16 bits", four + "32768\r\n", {"u", "secret", "from", "to", 9}},
-        {"lowest 16-bit", four + "-32768", {"u", "secret", "from", "to", -32768}},
-        {"half to even, down", four + "2.5\r\n", {"u", "secret", "from", "to", 2}},
-        {"half to even, up", four + "3.5\r\n", {"u", "secret", "from", "to", 4}},
-        {"fraction", four + "1.6\r\n", {"u", "secret", "from", "to", 2}},
-        {"32767.5 overflows", four + "32767.5\r\n", {"u", "secret", "from", "to", 9}},
-        {"hex is no number", four + "0x1\r\n", {"u", "secret", "from", "to", 9}},
-        {"extra lines ignored", four + " 1 \r\nsix\r\nseven", {"u", "secret", "from", "to", 1}},
-        {"last line without end", "u\r\n" + pw + "\r\nfrom\r\nto\r\n 0 ", {"u", "secret", "from", "to", 0}},
-        {"lone LF is text", "a\nb\r\n" + pw + "\r\nc\nd", {"a\nb", "secret", "c\nd", "old to", 9}},
-        {"spaces trimmed, tabs kept", "  u v  \r\n  " + pw + "  \r\n\tfrom \r\n", {"u v", "secret", "\tfrom", "old to", 9}},
+        {"three lines", "u\r\n" + pw + "\r\nfrom\r\n", Five("u", "secret", "from", "old to", 9)},
+        {"fifth line empty", four + "\r\n", Five("u", "secret", "from", "to", 9)},
+        {"fifth line text", four + "text\r\n", Five("u", "secret", "from", "to", 9)},
+        {"fifth line 7", four + "7\r\n", Five("u", "secret", "from", "to", 7)},
+        {"fifth line ' 2 '", four + " 2 \r\n", Five("u", "secret", "from", "to", 2)},
+        {"fifth line negative", four + "-5 \r\n", Five("u", "secret", "from", "to", -5)},
+        {"out of 16 bits", four + "32768\r\n", Five("u", "secret", "from", "to", 9)},
+        {"lowest 16-bit", four + "-32768", Five("u", "secret", "from", "to", -32768)},
+        {"half to even, down", four + "2.5\r\n", Five("u", "secret", "from", "to", 2)},
+        {"half to even, up", four + "3.5\r\n", Five("u", "secret", "from", "to", 4)},
+        {"fraction", four + "1.6\r\n", Five("u", "secret", "from", "to", 2)},
+        {"32767.5 overflows", four + "32767.5\r\n", Five("u", "secret", "from", "to", 9)},
+        {"hex is no number", four + "0x1\r\n", Five("u", "secret", "from", "to", 9)},
+        {"last line without end", "u\r\n" + pw + "\r\nfrom\r\nto\r\n 0 ", Five("u", "secret", "from", "to", 0)},
+        {"lone LF is text", "a\nb\r\n" + pw + "\r\nc\nd", Five("a\nb", "secret", "c\nd", "old to", 9)},
+        {"spaces trimmed, tabs kept", "  u v  \r\n  " + pw + "  \r\n\tfrom \r\n", Five("u v", "secret", "\tfrom", "old to", 9)},
         {"code page 936", platform::ToAnsi("张三\r\n") + pw + platform::ToAnsi("\r\n北京\r\n株洲西。\r\n 1 \r\n"),
-         {"张三", "secret", "北京", "株洲西。", 1}},
-        {"empty lines", "\r\n\r\n\r\n\r\n 2 \r\n", {"", "", "", "", 2}},
+         Five("张三", "secret", "北京", "株洲西。", 1)},
+        {"empty lines", "\r\n\r\n\r\n\r\n 2 \r\n", Five("", "", "", "", 2)},
     };
     for (const auto& c : cases) {
         fs::remove_all(FilePath());
@@ -88,6 +101,55 @@ TEST_F(AccountFile, ReadingRule) {
         Values() = kPrevious;
         account::LoadAccount();
         EXPECT_EQ(Values(), c.expected) << c.what;
+    }
+}
+
+// Lines 6 and 7: the travel date and the press of 查询. Any text of line 6 that is no date of the three forms
+// reads as none; line 7 presses only for "1"; a bad fifth line ends the reading before them.
+TEST_F(AccountFile, TheDateAndThePressOnLinesSixAndSeven) {
+    using Kind = account::TravelDate::Kind;
+    const std::string five = "u\r\n" + Scrambled("secret") + "\r\nfrom\r\nto\r\n 1 \r\n";
+    const struct {
+        const char* lines;  // lines 6 and on
+        account::TravelDate date;
+        bool press;
+    } cases[] = {
+        {"+1\r\n1\r\n", {Kind::DaysAhead, 1, {}}, true},
+        {" +0 \r\n 1 ", {Kind::DaysAhead, 0, {}}, true},
+        {"+14\r\n0\r\n", {Kind::DaysAhead, 14, {}}, false},
+        {"2027-02-28\r\n2\r\n", {Kind::Fixed, 0, {2027, 2, 28}}, false},
+        {"\r\n1\r\n", {}, true},
+        {"+15\r\n1\r\n", {}, true},           // beyond the days on sale: no date, the press stays
+        {"+-1\r\n1\r\n", {}, true},
+        {"1\r\n1\r\n", {}, true},
+        {"2027-02-29\r\n1\r\n", {}, true},    // no such day
+        {"2027-2-28\r\n1\r\n", {}, true},
+        {"27-02-28\r\n1\r\n", {}, true},
+        {"2027/02/28\r\n1\r\n", {}, true},
+        {"明天\r\n1\r\n", {}, true},
+        {"+1\r\nyes\r\n", {Kind::DaysAhead, 1, {}}, false},
+        {"+1\r\n1\r\nmore\r\nlines", {Kind::DaysAhead, 1, {}}, true},  // later lines read and ignored
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.lines);
+        WriteFile(five + c.lines);
+        Values() = kPrevious;
+        account::LoadAccount();
+        EXPECT_EQ(Values().route.Date, c.date);
+        EXPECT_EQ(Values().route.QueryAfterFill, c.press);
+        EXPECT_EQ(Values().route.ToStation, "to");
+    }
+    // Five lines: as before, the date and the press keep what they held; a bad fifth line ends the reading there.
+    Values() = kPrevious;
+    Values().route.Date = {Kind::DaysAhead, 3, {}};
+    Values().route.QueryAfterFill = true;
+    const AccountValues held = Values();
+    for (const std::string& file : {five, std::string("u\r\n\r\nfrom\r\nto\r\ntext\r\n+1\r\n0\r\n")}) {
+        WriteFile(file);
+        Values() = held;
+        account::LoadAccount();
+        EXPECT_EQ(Values().route.Date, held.route.Date);
+        EXPECT_EQ(Values().route.QueryAfterFill, true);
     }
 }
 
@@ -104,27 +166,34 @@ TEST(ModeConversion, DecimalNumbersOnly) {
 }
 
 TEST_F(AccountFile, ReaderWithOtherTargetsStopsWhereTheTargetRefuses) {
-    WriteFile("a\r\n" + Scrambled("p") + "\r\nb\r\nc\r\n5\r\n");
+    WriteFile("a\r\n" + Scrambled("p") + "\r\nb\r\nc\r\n5\r\n+1\r\n1\r\n");
     std::vector<std::string> seen;
     std::int16_t holder = 1;
     const auto put = [&](const std::string& line) { seen.push_back(line); };
-    account::ReadAccountFile({put, put, put, put, [&](std::int16_t mode) {
-                                  if (mode < 0 || mode > 2) return false;
-                                  holder = mode;
+    bool datesRead = false;
+    account::ReadAccountFile({put, put, put, put,
+                              [&](account::QueryMode mode) {
+                                  if (mode.value < 0 || mode.value > 2) return false;
+                                  holder = mode.value;
                                   return true;
-                              }});
+                              },
+                              [&](const account::TravelDate&) { datesRead = true; },
+                              [&](bool) { datesRead = true; }});
     EXPECT_EQ(seen, (std::vector<std::string>{"a", "p", "b", "c"}));
     EXPECT_EQ(holder, 1);
+    EXPECT_FALSE(datesRead);
     EXPECT_EQ(Values(), kPrevious);  // this reader never touches the account values
 }
 
-TEST_F(AccountFile, SaveWritesFiveTrimmedLinesOwnerOnlyAndLoadsBack) {
-    const account::SaveResult result = account::SaveAccount(" user ", "  pass word ", " 北京 ", "龙家营（秦皇岛） ", 1);
+TEST_F(AccountFile, SaveWritesSevenTrimmedLinesOwnerOnlyAndLoadsBack) {
+    const account::TravelDate tomorrow{account::TravelDate::Kind::DaysAhead, 1, {}};
+    const account::SaveResult result =
+        account::SaveAccount({" user ", "  pass word "}, {" 北京 ", "龙家营（秦皇岛） ", tomorrow, true}, {1});
     ASSERT_TRUE(result.ok) << result.error;
-    const AccountValues saved{"user", "pass word", "北京", "龙家营（秦皇岛）", 1};
+    const AccountValues saved{{"user", "pass word"}, {"北京", "龙家营（秦皇岛）", tomorrow, true}, {1}};
     EXPECT_EQ(Values(), saved);
     EXPECT_EQ(FileBytes(), "user\r\n" + Scrambled("pass word") + "\r\n" + platform::ToAnsi("北京") + "\r\n" +
-                               platform::ToAnsi("龙家营（秦皇岛）") + "\r\n 1 \r\n");
+                               platform::ToAnsi("龙家营（秦皇岛）") + "\r\n 1 \r\n+1\r\n1\r\n");
     struct stat info {};
     ASSERT_EQ(stat(FilePath().c_str(), &info), 0);
     EXPECT_EQ(info.st_mode & 0777, 0600);
@@ -134,17 +203,18 @@ TEST_F(AccountFile, SaveWritesFiveTrimmedLinesOwnerOnlyAndLoadsBack) {
     EXPECT_EQ(Values(), saved);
 }
 
-TEST_F(AccountFile, EmptyPasswordAndNegativeMode) {
-    ASSERT_TRUE(account::SaveAccount("", "   ", "", "", -5).ok);
-    EXPECT_EQ(FileBytes(), "\r\n\r\n\r\n\r\n-5 \r\n");
+TEST_F(AccountFile, EmptyPasswordNegativeModeAndAFixedDate) {
+    const account::TravelDate day{account::TravelDate::Kind::Fixed, 0, {2027, 3, 1}};
+    ASSERT_TRUE(account::SaveAccount({"", "   "}, {"", "", day, false}, {-5}).ok);
+    EXPECT_EQ(FileBytes(), "\r\n\r\n\r\n\r\n-5 \r\n2027-03-01\r\n0\r\n");
     Values() = kPrevious;
     account::LoadAccount();
-    EXPECT_EQ(Values(), (AccountValues{"", "", "", "", -5}));
+    EXPECT_EQ(Values(), (AccountValues{{"", ""}, {"", "", day, false}, {-5}}));
 }
 
 // Root ignores permissions but not the file-size limit: a write past it fails with EFBIG.
 TEST_F(AccountFile, FailedWriteKeepsTheOldFileAndTheValues) {
-    ASSERT_TRUE(account::SaveAccount("first", "pw", "a", "b", 1).ok);
+    ASSERT_TRUE(account::SaveAccount({"first", "pw"}, {"a", "b"}, {1}).ok);
     const std::string before = FileBytes();
     const AccountValues valuesBefore = Values();
 
@@ -154,7 +224,7 @@ TEST_F(AccountFile, FailedWriteKeepsTheOldFileAndTheValues) {
     rlimit small = old;
     small.rlim_cur = 64;
     setrlimit(RLIMIT_FSIZE, &small);
-    const account::SaveResult result = account::SaveAccount(std::string(4096, 'x'), "new", "c", "d", 2);
+    const account::SaveResult result = account::SaveAccount({std::string(4096, 'x'), "new"}, {"c", "d"}, {2});
     setrlimit(RLIMIT_FSIZE, &old);
 
     EXPECT_FALSE(result.ok);
@@ -166,14 +236,14 @@ TEST_F(AccountFile, FailedWriteKeepsTheOldFileAndTheValues) {
     for (const auto& entry : fs::directory_iterator(scratch::DriveC())) entries += entry.path() != FilePath();
     EXPECT_EQ(entries, 0);
     // The channel is free again: the next save works.
-    EXPECT_TRUE(account::SaveAccount("again", "pw", "a", "b", 0).ok);
-    EXPECT_EQ(Values().UserName, "again");
+    EXPECT_TRUE(account::SaveAccount({"again", "pw"}, {"a", "b"}, {0}).ok);
+    EXPECT_EQ(Values().credentials.UserName, "again");
 }
 
 // A directory where the file should be cannot be replaced, for root either.
 TEST_F(AccountFile, DirectoryInPlaceOfTheFileFailsAndChangesNothing) {
     fs::create_directories(FilePath() + "/inside");
-    const account::SaveResult result = account::SaveAccount("u", "p", "a", "b", 1);
+    const account::SaveResult result = account::SaveAccount({"u", "p"}, {"a", "b"}, {1});
     EXPECT_FALSE(result.ok);
     EXPECT_FALSE(result.error.empty());
     EXPECT_TRUE(fs::is_directory(FilePath() + "/inside"));
@@ -185,7 +255,7 @@ TEST_F(AccountFile, OpenFailureIsReportedAndChangesNothing) {
     const std::string blocker = driveC + "/blocker";
     std::ofstream(blocker) << "a regular file";
     setenv("ZANTORO_DRIVE_C", (blocker + "/drive_c").c_str(), 1);
-    const account::SaveResult result = account::SaveAccount("u", "p", "a", "b", 1);
+    const account::SaveResult result = account::SaveAccount({"u", "p"}, {"a", "b"}, {1});
     account::LoadAccount();  // a missing path reads like a missing file
     setenv("ZANTORO_DRIVE_C", driveC.c_str(), 1);
     fs::remove(blocker);
@@ -219,7 +289,9 @@ TEST_F(AccountFile, OnlyARegularFileOfSensibleSizeIsRead) {
     fs::remove_all(FilePath());
     WriteFile(fiveLines + std::string((1 << 20) - fiveLines.size(), 'x'));
     account::LoadAccount();
-    EXPECT_EQ(Values(), (AccountValues{"u", "", "from", "to", 1}));
+    AccountValues expected = Five("u", "", "from", "to", 1);
+    expected.route.Date = {};  // line 6 is the filler: no date of any form
+    EXPECT_EQ(Values(), expected);
 }
 
 // Saving replaces a regular file, through a link too, and nothing else: a device stays a device, also for root.
@@ -227,9 +299,9 @@ TEST_F(AccountFile, SavingReplacesOnlyARegularFile) {
     const std::string elsewhere = scratch::DriveC() + "/../elsewhere.dll";
     std::ofstream(elsewhere) << "old";
     fs::create_symlink(elsewhere, FilePath());
-    ASSERT_TRUE(account::SaveAccount("u", "p", "a", "b", 1).ok);
+    ASSERT_TRUE(account::SaveAccount({"u", "p"}, {"a", "b"}, {1}).ok);
     EXPECT_TRUE(fs::is_symlink(FilePath()));
-    EXPECT_EQ(FileBytes(), "u\r\n" + Scrambled("p") + "\r\na\r\nb\r\n 1 \r\n");
+    EXPECT_EQ(FileBytes(), "u\r\n" + Scrambled("p") + "\r\na\r\nb\r\n 1 \r\n\r\n0\r\n");
     fs::remove(elsewhere);
 
     // A device node of the test's own, where it may make one (root): a faulty save then spoils no real device.
@@ -242,7 +314,7 @@ TEST_F(AccountFile, SavingReplacesOnlyARegularFile) {
         else fs::create_symlink(device, FilePath());
         Values() = kPrevious;
         alarm(20);
-        const account::SaveResult result = account::SaveAccount("u", "p", "a", "b", 1);
+        const account::SaveResult result = account::SaveAccount({"u", "p"}, {"a", "b"}, {1});
         alarm(0);
         EXPECT_FALSE(result.ok) << kind;
         EXPECT_FALSE(result.error.empty()) << kind;

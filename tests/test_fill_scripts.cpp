@@ -129,8 +129,8 @@ TEST_F(FillScripts, LoginFillSendsTheTextsInOrderOnAPageShapedForTheClickAndTheT
         SCOPED_TRACE(c.user);
         // The login form in a frame of the page's own origin: the look finds no field, the fixed route runs.
         Open(Site().Http("/framed-login.html"));
-        account::Values().UserName = c.user;
-        account::Values().UserPassword = c.password;
+        account::Values().credentials.UserName = c.user;
+        account::Values().credentials.UserPassword = c.password;
         const Lines trace = Record(&Form10::Command31_Click);
         // The user name and the password are set where the Tabs put the focus, never typed: the recording shows
         // them by their lengths alone. The last Tab leaves the password field.
@@ -160,8 +160,8 @@ TEST_F(FillScripts, EmptyOrAllSpaceAccountOpensTheSettingsDialogAndTypesNothing)
     } cases[] = {{"", "pass"}, {"someone", ""}, {"   ", "pass"}, {"someone", " "}, {"", ""}};
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string("[") + c.user + "] [" + c.password + "]");
-        account::Values().UserName = c.user;
-        account::Values().UserPassword = c.password;
+        account::Values().credentials.UserName = c.user;
+        account::Values().credentials.UserPassword = c.password;
         const Lines trace = Record(&Form10::Command31_Click, true);
         EXPECT_TRUE(dialogOpened);
         EXPECT_TRUE(dialogModal);
@@ -177,8 +177,8 @@ TEST_F(FillScripts, OverlongValueStopsWithTheOverflowMessageBeforeAnythingIsPost
                                          std::pair{std::string(32768, ' '), std::string("pw")}}) {
         SCOPED_TRACE(user.size());
         boxes.clear();
-        account::Values().UserName = user;
-        account::Values().UserPassword = password;
+        account::Values().credentials.UserName = user;
+        account::Values().credentials.UserPassword = password;
         const Lines trace = Record(&Form10::Command31_Click);
         EXPECT_EQ(PostsAndKeys(trace), Lines{});
         ASSERT_EQ(boxes.size(), 1u);
@@ -188,8 +188,8 @@ TEST_F(FillScripts, OverlongValueStopsWithTheOverflowMessageBeforeAnythingIsPost
     }
     // 32,767 characters still count: the fill goes on to the page (which holds no login form).
     boxes.clear();
-    account::Values().UserName = "someone";
-    account::Values().UserPassword = std::string(32767, 'x');
+    account::Values().credentials.UserName = "someone";
+    account::Values().credentials.UserPassword = std::string(32767, 'x');
     const Lines trace = Record(&Form10::Command31_Click);
     ASSERT_EQ(boxes.size(), 1u);
     EXPECT_NE(boxes[0].prompt, "Overflow");
@@ -197,8 +197,8 @@ TEST_F(FillScripts, OverlongValueStopsWithTheOverflowMessageBeforeAnythingIsPost
 }
 
 TEST_F(FillScripts, LoginFillTypesNothingWhenThePageIsNotOnTheSite) {
-    account::Values().UserName = "someone";
-    account::Values().UserPassword = "secret";
+    account::Values().credentials.UserName = "someone";
+    account::Values().credentials.UserPassword = "secret";
     // Before any page (about:blank), and on a page of another host serving the same login form.
     for (const std::string& url : {std::string(), Site().Http("/login.html", "localhost")}) {
         SCOPED_TRACE(url);
@@ -217,8 +217,8 @@ TEST_F(FillScripts, LoginFillTypesNothingWhenThePageIsNotOnTheSite) {
 
 TEST_F(FillScripts, LoginFillStopsWhenThePageLeftTheSiteWhileItWaited) {
     Open(Site().Http("/login.html"));
-    account::Values().UserName = "someone";
-    account::Values().UserPassword = "secret";
+    account::Values().credentials.UserName = "someone";
+    account::Values().credentials.UserPassword = "secret";
     // The page goes to another host while the fill waits for its first look.
     const std::string elsewhere = Site().Http("/login.html", "localhost");
     bool left = false;
@@ -252,9 +252,12 @@ TEST_F(FillScripts, StationScriptClicksTabsAndTypesBothCodesWithoutYielding) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.from);
-        account::Values().QueryMode = 1;
-        account::Values().FromStation = c.from;
-        account::Values().ToStation = c.to;
+        account::Values().queryMode = {1};
+        account::Values().route.FromStation = c.from;
+        account::Values().route.ToStation = c.to;
+        // The date and the press are for the site's own query page only: this route types the codes alone.
+        account::Values().route.Date = {account::TravelDate::Kind::DaysAhead, 1, {}};
+        account::Values().route.QueryAfterFill = true;
         Lines expected = {"look element #fromStationText", Post(513, 1), Post(514, 0), "keys {Tab}", "keys {Tab}"};
         expected.insert(expected.end(), c.between.begin(), c.between.end());
         EXPECT_EQ(Record(&Form10::Command32_Click), expected);
@@ -265,15 +268,17 @@ TEST_F(FillScripts, StationScriptClicksTabsAndTypesBothCodesWithoutYielding) {
 
 TEST_F(FillScripts, EveryOtherQueryModeRunsTheFixedScript) {
     Settle();
-    account::Values().FromStation = "深圳";
-    account::Values().ToStation = "北京";
+    account::Values().route.FromStation = "深圳";
+    account::Values().route.ToStation = "北京";
+    account::Values().route.Date = {account::TravelDate::Kind::DaysAhead, 1, {}};  // the fixed script types no date
+    account::Values().route.QueryAfterFill = true;
     const std::string focus = "focus " + std::to_string(main->WebBrowser1.hWnd());
     const Lines expected = {focus,       "keys bj",     "yield",       "keys {DOWN}", "yield", "keys {DOWN}",
                             "yield",     "keys {Enter}", "yield",      "keys wl",     "yield", "keys {DOWN}",
                             "yield",     "keys {DOWN}",  "keys {Enter}", "trim"};
     for (std::int16_t mode : {0, 2, 7, -1}) {
         SCOPED_TRACE(mode);
-        account::Values().QueryMode = mode;
+        account::Values().queryMode = {mode};
         EXPECT_EQ(Record(&Form10::Command32_Click), expected);
     }
     EXPECT_TRUE(boxes.empty());
@@ -282,7 +287,7 @@ TEST_F(FillScripts, EveryOtherQueryModeRunsTheFixedScript) {
 TEST_F(FillScripts, AnErrorInTheQueryFillEndsItSilentlyWithoutTheTrim) {
     Settle();
     // A page browser that cannot take the focus fails the fixed script's first step.
-    account::Values().QueryMode = 0;
+    account::Values().queryMode = {0};
     main->WebBrowser1.SetEnabled(false);
     EXPECT_EQ(Record(&Form10::Command32_Click), Lines{});
     main->WebBrowser1.SetEnabled(true);
@@ -324,9 +329,9 @@ TEST_F(FillScripts, AFillWhoseWindowUnloadsDuringItsYieldStopsThere) {
             if (HasFatalFailure()) return;
         }
         Open(Site().Http("/login.html"));
-        account::Values().UserName = "someone";
-        account::Values().UserPassword = "secret";
-        account::Values().QueryMode = c.queryMode;
+        account::Values().credentials.UserName = "someone";
+        account::Values().credentials.UserPassword = "secret";
+        account::Values().queryMode = {c.queryMode};
         bool exitPosted = false, armed = false;
         platform::seams::StartTrace();
         platform::seams::SetTraceObserver([&](const std::string& line) {
@@ -366,8 +371,8 @@ TEST_F(FillScripts, LoginFillPutsTheAccountIntoTheLoginFields) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.user) + " / " + c.password + (c.prefilled ? " over the same" : ""));
-        account::Values().UserName = c.user;
-        account::Values().UserPassword = c.password;
+        account::Values().credentials.UserName = c.user;
+        account::Values().credentials.UserPassword = c.password;
         std::string url = Site().Http("/login.html");
         if (c.prefilled) url += "?user=" + QueryValue(c.user) + "&pass=" + QueryValue(c.password);
         Open(url);
@@ -395,9 +400,9 @@ TEST_F(FillScripts, StationScriptTypesBothCodesIntoTheQueryBoxes) {
     } cases[] = {{"北京", "上海虹桥", "BJ", "SHQ"}, {"深圳", "乌拉特前旗", "S圳", "WLQ"}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.from);
-        account::Values().QueryMode = 1;
-        account::Values().FromStation = c.from;
-        account::Values().ToStation = c.to;
+        account::Values().queryMode = {1};
+        account::Values().route.FromStation = c.from;
+        account::Values().route.ToStation = c.to;
         Open(Site().Http("/query.html"));
         main->Command32.SetFocus();
         main->Command32_Click();
@@ -411,8 +416,8 @@ TEST_F(FillScripts, StationScriptTypesBothCodesIntoTheQueryBoxes) {
 TEST_F(FillScripts, FixedScriptTypesIntoTheFocusedBoxOfThePage) {
     for (std::int16_t mode : {0, 2, 7}) {
         SCOPED_TRACE(mode);
-        account::Values().QueryMode = mode;
-        account::Values().FromStation = "深圳";  // not used by the fixed script
+        account::Values().queryMode = {mode};
+        account::Values().route.FromStation = "深圳";  // not used by the fixed script
         Open(Site().Http("/query.html"));
         ASSERT_EQ(Eval("document.activeElement.id"), "from");  // autofocus
         Eval("window.typed = []; document.addEventListener('input', function (e) {"

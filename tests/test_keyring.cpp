@@ -79,7 +79,7 @@ void ClearEntries() { SecretTool({"clear", "server", kService}); }
 // Line 2 as it stands on a file for a password.
 std::string Scrambled(const std::string& password) { return platform::ToAnsi(account::ScramblePassword(password)); }
 std::string FileOf(const std::string& user, const std::string& line2) {
-    return platform::ToAnsi(user) + "\r\n" + line2 + "\r\nfrom\r\nto\r\n 1 \r\n";
+    return platform::ToAnsi(user) + "\r\n" + line2 + "\r\nfrom\r\nto\r\n 1 \r\n\r\n0\r\n";
 }
 
 void Click(const platform::Control& control) {
@@ -123,7 +123,7 @@ void ExpectFileRoute(const std::string& user, const std::string& password) {
     EXPECT_EQ(FileBytes(), FileOf(user, Scrambled(password)));
     Values() = {};
     account::LoadAccount();
-    EXPECT_EQ(Values(), (AccountValues{user, password, "from", "to", 1}));
+    EXPECT_EQ(Values(), (AccountValues{{user, password}, {"from", "to"}, {1}}));
 }
 
 // The settings dialog as the program opens it, with every message box answered and recorded.
@@ -173,11 +173,11 @@ protected:
         });
         EXPECT_EQ(prompts, std::vector<std::string>{"设置成功！"});
         ExpectFileRoute(user, password + "-1");
-        EXPECT_TRUE(account::SaveAccount(user, password + "-2", "from", "to", 1).ok);
+        EXPECT_TRUE(account::SaveAccount({user, password + "-2"}, {"from", "to"}, {1}).ok);
         ExpectFileRoute(user, password + "-2");
         WriteFile(FileOf(user, ""));
         account::LoadAccount();
-        EXPECT_EQ(Values(), (AccountValues{user, "", "from", "to", 1}));
+        EXPECT_EQ(Values(), (AccountValues{{user, ""}, {"from", "to"}, {1}}));
         return testing::internal::GetCapturedStderr();
     }
 
@@ -206,8 +206,8 @@ using NoKeyringOnTheBus = WithMessageBoxes;
 
 TEST_F(Keyring, SavingPutsThePasswordInTheKeyringAndLeavesLine2Empty) {
     testing::internal::CaptureStderr();
-    ASSERT_TRUE(account::SaveAccount(" 用户甲 ", "  pass word ", "from", "to", 1).ok);
-    const AccountValues saved{"用户甲", "pass word", "from", "to", 1};
+    ASSERT_TRUE(account::SaveAccount({" 用户甲 ", "  pass word "}, {"from", "to"}, {1}).ok);
+    const AccountValues saved{{"用户甲", "pass word"}, {"from", "to"}, {1}};
     EXPECT_EQ(Values(), saved);
     EXPECT_EQ(FileBytes(), FileOf("用户甲", ""));
     EXPECT_EQ(KeyringEntry("用户甲"), "pass word");
@@ -244,16 +244,16 @@ TEST_F(Keyring, AnEmptyLine2IsTheKeyringsEntryForTheUserName) {
         ClearEntries();
         for (const auto& [user, password] : c.entries) PutEntry(user, password);
         WriteFile(FileOf("u", c.line2));
-        Values() = {"old", "old pw", "", "", 0};
+        Values() = {{"old", "old pw"}, {"", ""}, {0}};
         account::LoadAccount();
-        EXPECT_EQ(Values(), (AccountValues{"u", c.password, "from", "to", 1})) << c.what;
+        EXPECT_EQ(Values(), (AccountValues{{"u", c.password}, {"from", "to"}, {1}})) << c.what;
     }
 }
 
 TEST_F(Keyring, AnOlderFilesPasswordMovesIntoTheKeyringAtTheNextOk) {
     WriteFile(FileOf("u", Scrambled("old pw")));
     account::LoadAccount();
-    EXPECT_EQ(Values().UserPassword, "old pw");
+    EXPECT_EQ(Values().credentials.UserPassword, "old pw");
     WithDialog([](account::Form1& f) {
         EXPECT_EQ(f.Text2.Text(), "old pw");
         Click(f.Command1);
@@ -263,28 +263,28 @@ TEST_F(Keyring, AnOlderFilesPasswordMovesIntoTheKeyringAtTheNextOk) {
     EXPECT_EQ(KeyringEntry("u"), "old pw");
     Values() = {};
     account::LoadAccount();
-    EXPECT_EQ(Values(), (AccountValues{"u", "old pw", "from", "to", 1}));
+    EXPECT_EQ(Values(), (AccountValues{{"u", "old pw"}, {"from", "to"}, {1}}));
 }
 
 TEST_F(Keyring, ARenamedUserTakesTheEntryAlongAndAnEmptyPasswordLeavesNone) {
-    ASSERT_TRUE(account::SaveAccount("alice", "pw 1", "from", "to", 1).ok);
+    ASSERT_TRUE(account::SaveAccount({"alice", "pw 1"}, {"from", "to"}, {1}).ok);
     EXPECT_EQ(KeyringEntry("alice"), "pw 1");
-    ASSERT_TRUE(account::SaveAccount("bob", "pw 2", "from", "to", 1).ok);
+    ASSERT_TRUE(account::SaveAccount({"bob", "pw 2"}, {"from", "to"}, {1}).ok);
     EXPECT_EQ(KeyringEntry("alice"), std::nullopt);
     EXPECT_EQ(KeyringEntry("bob"), "pw 2");
 
-    ASSERT_TRUE(account::SaveAccount("bob", "  ", "from", "to", 1).ok);
+    ASSERT_TRUE(account::SaveAccount({"bob", "  "}, {"from", "to"}, {1}).ok);
     EXPECT_EQ(KeyringEntry("bob"), std::nullopt);
     EXPECT_EQ(FileBytes(), FileOf("bob", ""));
     Values() = {};
     account::LoadAccount();
-    EXPECT_EQ(Values(), (AccountValues{"bob", "", "from", "to", 1}));
+    EXPECT_EQ(Values(), (AccountValues{{"bob", ""}, {"from", "to"}, {1}}));
 
     // A character the file cannot write comes back from it as "?": the entry is under the name read back.
-    ASSERT_TRUE(account::SaveAccount("用户😀", "pw 3", "from", "to", 1).ok);
+    ASSERT_TRUE(account::SaveAccount({"用户😀", "pw 3"}, {"from", "to"}, {1}).ok);
     Values() = {};
     account::LoadAccount();
-    EXPECT_EQ(Values(), (AccountValues{"用户?", "pw 3", "from", "to", 1}));
+    EXPECT_EQ(Values(), (AccountValues{{"用户?", "pw 3"}, {"from", "to"}, {1}}));
 }
 
 // The start-up sequence reads the keyring where it read the file: after its sleep, before the entry page.
@@ -298,7 +298,7 @@ TEST_F(Keyring, TheStartUpSequenceGetsThePasswordBeforeTheEntryPage) {
     platform::seams::StartTrace();
     platform::seams::SetTraceObserver([&](const std::string& line) {
         const std::string entry = "navigate " + std::to_string(main.WebBrowser1.hWnd()) + " " + app::Settings().entryUrl;
-        if (line == "sleep 800" || line == entry) steps.push_back(line.substr(0, 5) + " | " + Values().UserPassword);
+        if (line == "sleep 800" || line == entry) steps.push_back(line.substr(0, 5) + " | " + Values().credentials.UserPassword);
     });
     platform::seams::Tick(main.Timer4);
     platform::seams::SetTraceObserver(nullptr);
@@ -310,7 +310,7 @@ TEST_F(Keyring, TheStartUpSequenceGetsThePasswordBeforeTheEntryPage) {
 
 // Root ignores permissions but not the file-size limit: a write past it fails with EFBIG.
 TEST_F(Keyring, AFailedSavePutsTheKeyringBackAsTheOldFileHadIt) {
-    ASSERT_TRUE(account::SaveAccount("u", "old pw", "from", "to", 1).ok);
+    ASSERT_TRUE(account::SaveAccount({"u", "old pw"}, {"from", "to"}, {1}).ok);
     const std::string before = FileBytes();
     const AccountValues valuesBefore = Values();
 
@@ -321,8 +321,8 @@ TEST_F(Keyring, AFailedSavePutsTheKeyringBackAsTheOldFileHadIt) {
     small.rlim_cur = 64;
     setrlimit(RLIMIT_FSIZE, &small);
     const std::string longStation(4096, 'x');
-    const account::SaveResult sameName = account::SaveAccount("u", "new pw", longStation, "to", 1);
-    const account::SaveResult newName = account::SaveAccount("v", "new pw", longStation, "to", 1);
+    const account::SaveResult sameName = account::SaveAccount({"u", "new pw"}, {longStation, "to"}, {1});
+    const account::SaveResult newName = account::SaveAccount({"v", "new pw"}, {longStation, "to"}, {1});
     setrlimit(RLIMIT_FSIZE, &old);
 
     EXPECT_FALSE(sameName.ok);
@@ -361,7 +361,7 @@ TEST_F(UnansweredKeyring, EveryCallEndsInItsTimeLimitAndNothingIsLost) {
 
     // The first call still waits for its answer: a save does not queue behind it and falls back to the file.
     testing::internal::CaptureStderr();
-    ASSERT_TRUE(account::SaveAccount("hung-user", "hung-pw", "from", "to", 1).ok);
+    ASSERT_TRUE(account::SaveAccount({"hung-user", "hung-pw"}, {"from", "to"}, {1}).ok);
     ExpectFileRoute("hung-user", "hung-pw");
     ExpectSaidOnceWithoutValues(testing::internal::GetCapturedStderr(), {"hung-user", "hung-pw"});
 
@@ -369,7 +369,7 @@ TEST_F(UnansweredKeyring, EveryCallEndsInItsTimeLimitAndNothingIsLost) {
     // Once the late answer is in, the keyring serves again.
     EXPECT_TRUE(probe::WaitUntil(
         [] { return platform::ReadSecret("someone", 1000ms).status == platform::SecretStatus::NotFound; }, 20000));
-    ASSERT_TRUE(account::SaveAccount("hung-user", "hung-pw", "from", "to", 1).ok);
+    ASSERT_TRUE(account::SaveAccount({"hung-user", "hung-pw"}, {"from", "to"}, {1}).ok);
     EXPECT_EQ(FileBytes(), FileOf("hung-user", ""));
     EXPECT_EQ(KeyringEntry("hung-user"), "hung-pw");
 }

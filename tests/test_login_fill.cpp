@@ -45,8 +45,8 @@ protected:
     void SetUp() override {
         Site();
         account::Values() = {};
-        account::Values().UserName = kUser;
-        account::Values().UserPassword = kPassword;
+        account::Values().credentials.UserName = kUser;
+        account::Values().credentials.UserPassword = kPassword;
         platform::SetPromptSite(app::Settings().Site());
         window_.emplace([this](const platform::MessageBoxCall& call) { boxes.push_back(call.prompt); });
         main = &window_->Main();
@@ -207,7 +207,7 @@ TEST_F(LoginFill, APlainHttpPageOfTheSiteNeverGetsThePasswordWhenTheEntryPageIsH
     main->Command31.SetFocus();
     platform::seams::StartTrace();
     const automation::FillResult result = automation::LoginFill(
-        main->PageWindow, main->WebBrowser1, account::Values(), {{"127.0.0.1"}, Site().Https("/site-login.html")});
+        main->PageWindow, main->WebBrowser1, account::Values().credentials, {{"127.0.0.1"}, Site().Https("/site-login.html")});
     boxes.push_back(result.message);
     ExpectNoPasswordIn(platform::seams::StopTrace());
     EXPECT_NE(result.message.find("https"), std::string::npos) << result.message;
@@ -257,8 +257,8 @@ TEST_F(LoginFill, TheFillKeepsTheValuesOfItsPress) {
     platform::seams::SetTraceObserver([&](const std::string& line) {
         if (changed || line.rfind("look ", 0) != 0) return;
         changed = true;
-        account::Values().UserName = "another1";
-        account::Values().UserPassword = "xy";
+        account::Values().credentials.UserName = "another1";
+        account::Values().credentials.UserPassword = "xy";
     });
     Press();
     platform::seams::SetTraceObserver(nullptr);

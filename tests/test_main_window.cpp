@@ -151,9 +151,9 @@ TEST_F(MainWindowTest, StartUpSequenceRunsOnceLoadsAccountSiteAndFlagAndHidesThe
     EXPECT_FALSE(entryCompleted) << "the sequence must not wait for the entry page";
     EXPECT_EQ(main.PageWindow, main.GetBrowserWindow(main.hWnd()));
     EXPECT_NE(main.PageWindow, 0u);
-    EXPECT_EQ(account::Values().UserName, "someone");
-    EXPECT_EQ(account::Values().FromStation, "北京");
-    EXPECT_EQ(account::Values().QueryMode, 1);
+    EXPECT_EQ(account::Values().credentials.UserName, "someone");
+    EXPECT_EQ(account::Values().route.FromStation, "北京");
+    EXPECT_EQ(account::Values().queryMode.value, 1);
 
     ASSERT_TRUE(probe::WaitUntil([&] { return entryCompleted; }, 15000));
     EXPECT_EQ(CountRequests("/flag"), flagsBefore + 1);
@@ -173,7 +173,7 @@ TEST_F(MainWindowTest, StartUpSequenceStepsComeInTheirOrder) {
 
     std::vector<std::string> steps;
     const auto done = [&] {
-        return std::string(" | account ") + (account::Values().UserName.empty() ? "unread" : "read") +
+        return std::string(" | account ") + (account::Values().credentials.UserName.empty() ? "unread" : "read") +
                ", page window " + (main.PageWindow ? "found" : "0") + ", notice " +
                (main.Frame1.Visible() ? "shown" : "hidden");
     };

@@ -39,13 +39,13 @@ std::string PasswordLineOnFile() {
 
 // Saves password and reads the file back into cleared values.
 std::string SaveAndLoad(const std::string& password) {
-    const account::SaveResult saved = account::SaveAccount("user", password, "北京", "上海", 1);
+    const account::SaveResult saved = account::SaveAccount({"user", password}, {"北京", "上海"}, {1});
     EXPECT_TRUE(saved.ok) << saved.error;
     account::Values() = {};
     account::LoadAccount();
-    EXPECT_EQ(account::Values().UserName, "user");
-    EXPECT_EQ(account::Values().ToStation, "上海");
-    return account::Values().UserPassword;
+    EXPECT_EQ(account::Values().credentials.UserName, "user");
+    EXPECT_EQ(account::Values().route.ToStation, "上海");
+    return account::Values().credentials.UserPassword;
 }
 
 class ScrambledOnFile : public ::testing::Test {

@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDateEdit>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMouseEvent>
@@ -18,6 +19,7 @@
 #include "account/account_file.h"
 #include "account/account_values.h"
 #include "account/form1.h"
+#include "account/local_today.h"
 #include "account/scramble_password.h"
 #include "account/station_list.h"
 #include "platform/codepage.h"
@@ -162,6 +164,30 @@ TEST_F(SettingsDialog, WindowAndControlsAsDesigned) {
         EXPECT_EQ(f.Label4.Caption(), "终点：");
         EXPECT_EQ(f.Command1.Caption(), "确定");
         EXPECT_FALSE(f.Check1.Visible());
+        // The travel date's row below the route, its label's colon under the route's; 填写后查询 beside OK.
+        const struct {
+            const platform::Control& control;
+            int left, top, width, height;
+        } added[] = {
+            {f.Label5, 480, 2685, 1035, 255}, {f.Combo3, 1560, 2655, 1335, 300},
+            {f.DTPicker1, 2955, 2655, 1740, 300}, {f.Check2, 1560, 3210, 1800, 300},
+        };
+        for (const auto& p : added) {
+            EXPECT_EQ(p.control.Left(), p.left);
+            EXPECT_EQ(p.control.Top(), p.top);
+            EXPECT_EQ(p.control.Width(), p.width);
+            EXPECT_EQ(p.control.Height(), p.height);
+            EXPECT_TRUE(p.control.Visible());
+        }
+        EXPECT_EQ(f.Label5.Caption(), "出发日期：");
+        EXPECT_EQ(As<QCheckBox>(f.Check2)->text(), "填写后查询");
+        EXPECT_FALSE(As<QComboBox>(f.Combo3)->isEditable());  // a list to choose from, nothing typed
+        std::vector<std::string> entries;
+        for (int i = 0; i < f.Combo3.ListCount(); ++i) entries.push_back(f.Combo3.List(i));
+        EXPECT_EQ(entries, (std::vector<std::string>{"不填", "今天", "明天", "后天", "3 天后", "4 天后", "5 天后", "6 天后",
+                                                     "7 天后", "8 天后", "9 天后", "10 天后", "11 天后", "12 天后",
+                                                     "13 天后", "14 天后", "指定日期"}));
+        EXPECT_TRUE(As<QDateEdit>(f.DTPicker1)->calendarPopup());
         EXPECT_EQ(As<QLineEdit>(f.Text2)->echoMode(), QLineEdit::Password);
         EXPECT_FALSE(W(f.Text2)->testAttribute(Qt::WA_InputMethodEnabled));
         EXPECT_FALSE(As<QPushButton>(f.Command1)->isDefault());
@@ -220,8 +246,9 @@ TEST_F(SettingsDialog, ListsHoldTheStationsUnsortedWithItemDataZero) {
 TEST_F(SettingsDialog, FocusStartsInText1AndTabFollowsTheDesignedOrder) {
     WithDialog([](Form1& f) {
         EXPECT_EQ(QApplication::focusWidget(), W(f.Text1));
-        const std::vector<const platform::Control*> order = {&f.Text2, &f.Command1, &f.Combo1, &f.Text3,
-                                                              &f.Combo2, &f.Text4, &f.Text1};
+        // The travel date's row comes after the route, the designed order before it unchanged.
+        const std::vector<const platform::Control*> order = {&f.Text2, &f.Command1, &f.Combo1,    &f.Text3, &f.Combo2,
+                                                              &f.Text4, &f.Combo3,   &f.DTPicker1, &f.Check2, &f.Text1};
         for (const platform::Control* next : order) {
             Press(Qt::Key_Tab);
             QWidget* focus = QApplication::focusWidget();
@@ -241,8 +268,8 @@ TEST_F(SettingsDialog, NoFileOpensEmptyAndOkWritesEmptyLinesAndModeOne) {
     ASSERT_EQ(boxes.size(), 1u);
     EXPECT_EQ(boxes[0].icon, 0);
     EXPECT_EQ(boxes[0].title, platform::AppTitle());
-    EXPECT_EQ(FileBytes(), "\r\n\r\n\r\n\r\n 1 \r\n");
-    EXPECT_EQ(account::Values().QueryMode, 1);
+    EXPECT_EQ(FileBytes(), "\r\n\r\n\r\n\r\n 1 \r\n\r\n0\r\n");
+    EXPECT_EQ(account::Values().queryMode.value, 1);
 }
 
 TEST_F(SettingsDialog, TypedAndChosenValuesAreSavedTrimmedAndTakeEffectAtOnce) {
@@ -271,7 +298,7 @@ TEST_F(SettingsDialog, TypedAndChosenValuesAreSavedTrimmedAndTakeEffectAtOnce) {
     });
     EXPECT_TRUE(closed);
     EXPECT_EQ(Prompts(), std::vector<std::string>{"设置成功！"});
-    const account::AccountValues expected{"user name", "p{a}ss", stations[1] + "x", "不在表中站", 1};
+    const account::AccountValues expected{{"user name", "p{a}ss"}, {stations[1] + "x", "不在表中站"}, {1}};
     EXPECT_EQ(account::Values(), expected);
     account::Values() = {};
     account::LoadAccount();
@@ -292,7 +319,7 @@ TEST_F(SettingsDialog, ChoosingAnEntryReplacesTheTypedText) {
 
 TEST_F(SettingsDialog, LoadsTheFileIntoItsFieldsTrimmedWithThePlainPassword) {
     WriteFile(platform::ToAnsi("  张三 \r\n " + account::ScramblePassword("pw 1") + " \r\n 北京\r\n株洲西。 \r\n 2 \r\n"));
-    account::Values() = {"values", "are", "not", "read", 1};
+    account::Values() = {{"values", "are"}, {"not", "read"}, {1}};
     WithDialog([](Form1& f) {
         EXPECT_EQ(f.Text1.Text(), "张三");
         EXPECT_EQ(f.Text2.Text(), "pw 1");
@@ -312,7 +339,7 @@ TEST_F(SettingsDialog, QueryModeOnTheFileIsCarriedThroughOk) {
         boxes.clear();
         EXPECT_TRUE(WithDialog([](Form1& f) { Click(f.Command1); })) << c.line5;
         EXPECT_EQ(Prompts(), std::vector<std::string>{"设置成功！"});
-        EXPECT_EQ(FileBytes(), "u\r\n\r\na\r\nb\r\n" + std::string(c.written) + "\r\n") << c.line5;
+        EXPECT_EQ(FileBytes(), "u\r\n\r\na\r\nb\r\n" + std::string(c.written) + "\r\n\r\n0\r\n") << c.line5;
     }
 }
 
@@ -340,7 +367,7 @@ TEST_F(SettingsDialog, CloseBoxSavesNothing) {
     EXPECT_TRUE(closed);
     EXPECT_TRUE(boxes.empty());
     EXPECT_FALSE(fs::exists(FilePath()));
-    EXPECT_EQ(account::Values().UserName, "");
+    EXPECT_EQ(account::Values().credentials.UserName, "");
 }
 
 TEST_F(SettingsDialog, FailedSaveShowsItsDescriptionAndKeepsTheDialogOpen) {
@@ -360,7 +387,7 @@ TEST_F(SettingsDialog, FailedSaveShowsItsDescriptionAndKeepsTheDialogOpen) {
     });
     EXPECT_TRUE(closed);
     EXPECT_EQ(Prompts().back(), "设置成功！");
-    EXPECT_EQ(account::Values().UserName, "user");
+    EXPECT_EQ(account::Values().credentials.UserName, "user");
 }
 
 // Only a choice from the list fills a station field: an exact station name typed into the list's edit part
@@ -389,7 +416,7 @@ TEST_F(SettingsDialog, AStationNameTypedIntoTheListIsNotAChoice) {
         });
         EXPECT_EQ(closed, way.saves) << way.how;
         if (way.saves) {
-            EXPECT_EQ(FileBytes(), "\r\n\r\n\r\n\r\n 1 \r\n") << way.how;
+            EXPECT_EQ(FileBytes(), "\r\n\r\n\r\n\r\n 1 \r\n\r\n0\r\n") << way.how;
         }
     }
     // The arrow keys on the closed list still choose.
@@ -404,7 +431,7 @@ TEST_F(SettingsDialog, AStationNameTypedIntoTheListIsNotAChoice) {
 TEST_F(SettingsDialog, LongTextsLoadAndSaveWhole) {
     const std::string name(40000, 'n');
     const std::string station(40000, 's');
-    WriteFile(name + "\r\n\r\n" + station + "\r\n" + station + "\r\n 1 \r\n");
+    WriteFile(name + "\r\n\r\n" + station + "\r\n" + station + "\r\n 1 \r\n\r\n0\r\n");
     const bool closed = WithDialog([&](Form1& f) {
         EXPECT_EQ(f.Text1.Text().size(), name.size());
         EXPECT_EQ(f.Text3.Text().size(), station.size());
@@ -414,5 +441,81 @@ TEST_F(SettingsDialog, LongTextsLoadAndSaveWhole) {
         Click(f.Command1);
     });
     EXPECT_TRUE(closed);
-    EXPECT_EQ(FileBytes(), name + "x\r\n\r\n" + station + "\r\n" + station + "\r\n 1 \r\n");
+    EXPECT_EQ(FileBytes(), name + "x\r\n\r\n" + station + "\r\n" + station + "\r\n 1 \r\n\r\n0\r\n");
+}
+
+TEST(DateChoices, EachEntryOfTheListStandsForOneTravelDate) {
+    using Kind = account::TravelDate::Kind;
+    const account::CalendarDate picked{2027, 3, 4};
+    EXPECT_EQ(account::DateOfChoice(0, picked), account::TravelDate{});
+    EXPECT_EQ(account::DateOfChoice(1, picked), (account::TravelDate{Kind::DaysAhead, 0, {}}));
+    EXPECT_EQ(account::DateOfChoice(15, picked), (account::TravelDate{Kind::DaysAhead, 14, {}}));
+    EXPECT_EQ(account::DateOfChoice(16, picked), (account::TravelDate{Kind::Fixed, 0, picked}));
+    EXPECT_EQ(account::DateOfChoice(-1, picked), account::TravelDate{});  // nothing chosen
+    for (int i = 0; i <= 16; ++i) EXPECT_EQ(account::ChoiceOfDate(account::DateOfChoice(i, picked)), i) << i;
+}
+
+// The date's row and 填写后查询 through the widgets: chosen, saved as lines 6 and 7, and shown again at the next
+// opening.
+TEST_F(SettingsDialog, TheDateAndTheQueryPressAreSavedAndReloaded) {
+    const account::CalendarDate today = account::LocalToday();
+    const auto shown = [](const Form1& f) {
+        const platform::PickerDate d = f.DTPicker1.Value();
+        return account::FormatDate({d.year, d.month, d.day});
+    };
+    // With no file: no date, no press, the picker on today.
+    EXPECT_TRUE(WithDialog([&](Form1& f) {
+        EXPECT_EQ(f.Combo3.Text(), "不填");
+        EXPECT_EQ(f.Check2.Value(), 0);
+        EXPECT_EQ(shown(f), account::FormatDate(today));
+        Type("u");
+        f.Combo3.SetFocus();
+        Press(Qt::Key_Down);
+        Press(Qt::Key_Down);
+        EXPECT_EQ(f.Combo3.Text(), "明天");
+        EXPECT_EQ(shown(f), account::FormatDate(account::AddDays(today, 1)));  // the day it stands for today
+        Click(f.Check2);
+        Click(f.Command1);
+    }));
+    EXPECT_EQ(FileBytes(), "u\r\n\r\n\r\n\r\n 1 \r\n+1\r\n1\r\n");
+    EXPECT_EQ(account::Values().route.Date, (account::TravelDate{account::TravelDate::Kind::DaysAhead, 1, {}}));
+    EXPECT_TRUE(account::Values().route.QueryAfterFill);
+
+    // Reopened: as saved. A day changed on the picker is that fixed day.
+    std::string picked;
+    EXPECT_TRUE(WithDialog([&](Form1& f) {
+        EXPECT_EQ(f.Combo3.Text(), "明天");
+        EXPECT_EQ(f.Check2.Value(), 1);
+        EXPECT_EQ(shown(f), account::FormatDate(account::AddDays(today, 1)));
+        f.DTPicker1.SetFocus();
+        Press(Qt::Key_Up);  // the section under the cursor, the year, one up
+        picked = shown(f);
+        EXPECT_NE(picked, account::FormatDate(account::AddDays(today, 1)));
+        EXPECT_EQ(f.Combo3.Text(), "指定日期");
+        Click(f.Command1);
+    }));
+    EXPECT_EQ(FileBytes(), "u\r\n\r\n\r\n\r\n 1 \r\n" + picked + "\r\n1\r\n");
+
+    // Reopened: the fixed day; then no date and no press.
+    EXPECT_TRUE(WithDialog([&](Form1& f) {
+        EXPECT_EQ(f.Combo3.Text(), "指定日期");
+        EXPECT_EQ(shown(f), picked);
+        f.Combo3.SetListIndex(account::kDateChoiceNone);
+        Click(f.Check2);
+        Click(f.Command1);
+    }));
+    EXPECT_EQ(FileBytes(), "u\r\n\r\n\r\n\r\n 1 \r\n\r\n0\r\n");
+    EXPECT_EQ(account::Values().route.Date, account::TravelDate{});
+    EXPECT_FALSE(account::Values().route.QueryAfterFill);
+}
+
+// A line 6 of no known form shows as no date and is saved as none; line 7 stays as it was.
+TEST_F(SettingsDialog, AnUnknownDateLineIsShownAndSavedAsNoDate) {
+    WriteFile("u\r\n\r\na\r\nb\r\n 1 \r\nsomeday\r\n1\r\n");
+    EXPECT_TRUE(WithDialog([](Form1& f) {
+        EXPECT_EQ(f.Combo3.Text(), "不填");
+        EXPECT_EQ(f.Check2.Value(), 1);
+        Click(f.Command1);
+    }));
+    EXPECT_EQ(FileBytes(), "u\r\n\r\na\r\nb\r\n 1 \r\n\r\n1\r\n");
 }

@@ -10,6 +10,8 @@
 #include <vector>
 
 #include "account/account_values.h"
+#include "account/local_today.h"
+#include "automation/date_fill.h"
 #include "app/form10.h"
 #include "automation/site_table.h"
 #include "automation/station_choice.h"
@@ -83,6 +85,22 @@ TEST(StationTexts, TheMessageNamesEveryStationNotFound) {
     EXPECT_NE(two.find("“火星”、“月球”"), std::string::npos) << two;
 }
 
+TEST(DateMessages, SayWhatOfTheRouteWasLeftUndone) {
+    using Kind = account::TravelDate::Kind;
+    const account::Route dateAndPress{"a", "b", {Kind::DaysAhead, 1, {}}, true};
+    const account::Route dateOnly{"a", "b", {Kind::DaysAhead, 1, {}}, false};
+    const account::Route pressOnly{"a", "b", {}, true};
+    EXPECT_EQ(automation::DateLeftUndone(dateAndPress), "日期没有填写，也没有查询。");
+    EXPECT_EQ(automation::DateLeftUndone(dateOnly), "日期没有填写。");
+    EXPECT_EQ(automation::DateLeftUndone(pressOnly), "没有查询。");
+    EXPECT_EQ(automation::DateLeftUndone({"a", "b"}), "");
+    const account::CalendarDate today{2027, 12, 25};
+    EXPECT_EQ(automation::DateRefusal({2027, 12, 24}, today, dateAndPress), "出发日期2027-12-24已经过去，日期没有填写，也没有查询。");
+    EXPECT_EQ(automation::DateRefusal({2028, 1, 9}, today, dateOnly), "出发日期2028-01-09超出了网站的预售期（今天起15天），日期没有填写。");
+    EXPECT_EQ(automation::DateRefusal({2028, 1, 8}, today, dateAndPress), "");
+    EXPECT_EQ(automation::DateRefusal(today, today, dateAndPress), "");
+}
+
 // --- Through the real program and browser into the fixture's query page.
 
 class StationFill : public ::testing::Test {
@@ -90,7 +108,7 @@ protected:
     void SetUp() override {
         programsite::Site("/blank.html");
         account::Values() = {};
-        account::Values().QueryMode = 1;
+        account::Values().queryMode = {1};
         window_.emplace([this](const platform::MessageBoxCall& call) { boxes.push_back(call.prompt); });
         main = &window_->Main();
         main->SetWindowState(platform::WindowState::Maximized);  // the page about 1911 wide, as on the user's screen
@@ -117,13 +135,27 @@ protected:
     // Presses the button as the user does, with the focus on it, and returns what the page got, as
     // "departure name/code → arrival name/code".
     std::string Press(const std::string& from, const std::string& to) {
-        account::Values().FromStation = from;
-        account::Values().ToStation = to;
+        account::Values().route.FromStation = from;
+        account::Values().route.ToStation = to;
         main->Command32.SetFocus();
         platform::seams::StartTrace();
         main->Command32_Click();
         trace = platform::seams::StopTrace();
         return Boxes();
+    }
+    // The day n days after today, as the page's own script counts it (local time).
+    std::string PageDay(int n) { return Eval("daysFromToday(" + std::to_string(n) + ")"); }
+    // The clicks on 查询 the page recorded, as "from|to|date|queried".
+    std::vector<std::string> QueryClicks() {
+        const std::string all = Eval("queryClicks.map(function (q) { return q.from + '|' + q.to + '|' + q.date + '|' + "
+                                     "q.queried; }).join(',')");
+        std::vector<std::string> clicks;
+        for (std::size_t at = 0; !all.empty() && at <= all.size();) {
+            const std::size_t end = std::min(all.find(',', at), all.size());
+            clicks.push_back(all.substr(at, end - at));
+            at = end + 1;
+        }
+        return clicks;
     }
     std::string Boxes() {
         return Value("fromStationText") + "/" + Value("fromStation") + " → " + Value("toStationText") + "/" +
@@ -353,8 +385,8 @@ TEST_F(StationFill, APageThatStopsAnsweringEndsTheFillWithAMessage) {
 // The tray's "退出" while the fill waits for the list: it stops with its window, sends nothing more, says nothing.
 TEST_F(StationFill, AFillWhoseWindowUnloadsWhileItWaitsStopsThere) {
     OpenQueryPage();
-    account::Values().FromStation = "北京";
-    account::Values().ToStation = "上海虹桥";
+    account::Values().route.FromStation = "北京";
+    account::Values().route.ToStation = "上海虹桥";
     bool armed = false, exitPosted = false;
     platform::seams::StartTrace();
     platform::seams::SetTraceObserver([&](const std::string& line) {
@@ -377,6 +409,120 @@ TEST_F(StationFill, AFillWhoseWindowUnloadsWhileItWaitsStopsThere) {
     EXPECT_TRUE(platform::Forms().empty());
     EXPECT_TRUE(boxes.empty()) << boxes.front();
     probe::ProcessEventsFor(100);  // the window's memory goes now
+}
+
+// --- The travel date and 查询 after both stations, on the site's query page.
+
+using Kind = account::TravelDate::Kind;
+
+// The date typed as keys into the date field once both stations are confirmed, read back, the picker closed with
+// Tab; then 查询 clicked when the route asks.
+TEST_F(StationFill, PutsTheRoutesDateIntoTheDateFieldThenPressesQuery) {
+    const account::CalendarDate today = account::LocalToday();
+    const struct {
+        account::TravelDate date;
+        bool press;
+        const char* page;  // the page's own date: ?date= stands for the last query's, kept by the site
+        int wantDay;       // days after today the field ends holding
+    } cases[] = {
+        {{Kind::DaysAhead, 1, {}}, true, "", 1},
+        {{Kind::DaysAhead, 0, {}}, true, "?date=2026-11-30", 0},  // a stale date of another length is erased whole
+        {{Kind::DaysAhead, 14, {}}, false, "", 14},               // the last day on sale; no press
+        {{Kind::Fixed, 0, account::AddDays(today, 3)}, true, "", 3},
+        {{}, true, "", 0},                                        // no date: the page's stays, and 查询 is pressed
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(account::TravelDateLine(c.date) + (c.press ? " press " : " ") + c.page);
+        OpenQueryPage(c.page);
+        const std::string pageDate = Value("train_date");
+        account::Values().route.Date = c.date;
+        account::Values().route.QueryAfterFill = c.press;
+        EXPECT_EQ(Press("北京", "上海虹桥"), "北京/BJP → 上海虹桥/AOH");
+        EXPECT_TRUE(boxes.empty()) << boxes.front();
+        const std::string want = c.date.kind == Kind::None ? pageDate : PageDay(c.wantDay);
+        EXPECT_EQ(Value("train_date"), want);
+        EXPECT_EQ(QueryClicks(), c.press ? std::vector<std::string>{"BJP|AOH|" + want + "|true"} : std::vector<std::string>{});
+        EXPECT_EQ(Eval("getComputedStyle(document.getElementById('date_picker')).display"), "none");
+        // After the arrival's Enter: End, the Backspaces, the date and Tab, each once.
+        const std::vector<std::string> keys = Keys();
+        const auto arrival = std::find(keys.rbegin(), keys.rend(), "keys {Enter}").base();
+        const std::vector<std::string> after(arrival, keys.end());
+        if (c.date.kind == Kind::None) {
+            EXPECT_TRUE(after.empty()) << ::testing::PrintToString(after);
+        } else {
+            const std::vector<std::string> typed = {"keys {END}", "keys {BACKSPACE " + std::to_string(pageDate.size()) + "}",
+                                                    "text " + want, "keys {Tab}"};
+            EXPECT_EQ(after, typed);
+        }
+    }
+}
+
+// A day the site does not sell tickets for is not typed, and neither is a date after stations left unfilled; a
+// page that does not keep the date typed is reported. In each, the stations stay filled and 查询 is not pressed.
+TEST_F(StationFill, WithoutADateOnSaleThatThePageKeptQueryIsNotPressed) {
+    const account::CalendarDate today = account::LocalToday();
+    const account::TravelDate yesterday{Kind::Fixed, 0, account::AddDays(today, -1)};
+    const account::TravelDate farAhead{Kind::Fixed, 0, account::AddDays(today, 15)};
+    const account::Route route{"北京", "上海虹桥", yesterday, true};
+    const struct {
+        const char* what;
+        const char* page;
+        const char* to;
+        account::TravelDate date;
+        const char* boxes;
+        std::string message;  // the whole message, or its start
+    } cases[] = {
+        {"passed", "", "上海虹桥", yesterday, "北京/BJP → 上海虹桥/AOH", automation::DateRefusal(yesterday.fixed, today, route)},
+        {"too far", "", "上海虹桥", farAhead, "北京/BJP → 上海虹桥/AOH", automation::DateRefusal(farAhead.fixed, today, route)},
+        {"station not found", "", "火星", {Kind::DaysAhead, 1, {}}, "北京/BJP → 简拼/全拼/汉字/",
+         automation::NotFoundMessage({"火星"}) + "日期没有填写，也没有查询。"},
+        {"date not kept", "?nodate", "上海虹桥", {Kind::DaysAhead, 1, {}}, "北京/BJP → 上海虹桥/AOH", "网页没有保留出发日期“"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        OpenQueryPage(c.page);
+        const std::string pageDate = Value("train_date");
+        account::Values().route.Date = c.date;
+        account::Values().route.QueryAfterFill = true;
+        boxes.clear();
+        EXPECT_EQ(Press("北京", c.to), c.boxes);
+        ASSERT_EQ(boxes.size(), 1u);
+        EXPECT_EQ(boxes[0].substr(0, c.message.size()), c.message);
+        EXPECT_EQ(QueryClicks(), std::vector<std::string>{});
+        if (std::string(c.page).empty()) {
+            EXPECT_EQ(Value("train_date"), pageDate);
+            const std::vector<std::string> keys = Keys();
+            // No date typed: a station's texts hold no '-'.
+            EXPECT_EQ(std::count_if(keys.begin(), keys.end(),
+                                    [](const std::string& k) { return k.rfind("text ", 0) == 0 && k.find('-') != k.npos; }),
+                      0)
+                << ::testing::PrintToString(keys);
+        }
+    }
+}
+
+// The entry page asked for while the date is typed: the fill ends there; neither the date nor a click on 查询
+// reaches the new page.
+TEST_F(StationFill, TheEntryPageButtonWhileTheDateIsTypedEndsTheFill) {
+    OpenQueryPage();
+    account::Values().route.Date = {Kind::DaysAhead, 1, {}};
+    account::Values().route.QueryAfterFill = true;
+    bool pressed = false;
+    platform::seams::SetTraceObserver([&](const std::string& line) {
+        if (pressed || line != "keys {BACKSPACE 10}") return;  // the date's erase: a station's texts are shorter
+        pressed = true;
+        QTimer::singleShot(0, [this] { main->Command2_Click(); });
+    });
+    Press("北京", "上海虹桥");
+    platform::seams::SetTraceObserver(nullptr);
+    ASSERT_TRUE(pressed);
+    EXPECT_TRUE(boxes.empty()) << boxes.front();
+    const auto at = std::find_if(trace.begin(), trace.end(), [](const std::string& l) { return l.rfind("navigate ", 0) == 0; });
+    ASSERT_NE(at, trace.end());
+    for (auto line = at; line != trace.end(); ++line) {
+        for (const char* kind : {"keys ", "text ", "post "}) EXPECT_NE(line->rfind(kind, 0), 0u) << *line;
+    }
+    EXPECT_TRUE(main->Command31.Enabled() && main->Command32.Enabled());
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 // Account files saved by an earlier build, kept as bytes: a change to the scrambler's key or generator, the
-// padding or the code page would leave every saved password unreadable, and these files would show it.
+// padding or the code page would leave every saved password unreadable, and these files would show it. They
+// have five lines, as every version before the travel date wrote; a save now adds lines 6 and 7 after them.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -38,10 +39,10 @@ struct StoredCase {
 
 // What each file was saved from. ";x7." scrambles to a text that begins with a space, so its line is padded.
 const StoredCase kStored[] = {
-    {"account-ascii.dll", {"zhang_san01", "Tr41n!Pass#2026", "北京", "上海虹桥", 1}},
-    {"account-gbk.dll", {"张三丰", "密码abc", "深圳", "龙家营（秦皇岛）", 2}},
-    {"account-padded.dll", {"li si", ";x7.", "", "", 0}},
-    {"account-printable.dll", {"x", Printable(), "乌拉特前旗", "亳州", 0}},
+    {"account-ascii.dll", {{"zhang_san01", "Tr41n!Pass#2026"}, {"北京", "上海虹桥"}, {1}}},
+    {"account-gbk.dll", {{"张三丰", "密码abc"}, {"深圳", "龙家营（秦皇岛）"}, {2}}},
+    {"account-padded.dll", {{"li si", ";x7."}, {"", ""}, {0}}},
+    {"account-printable.dll", {{"x", Printable()}, {"乌拉特前旗", "亳州"}, {0}}},
 };
 
 class StoredAccounts : public ::testing::Test {
@@ -58,7 +59,7 @@ TEST_F(StoredAccounts, LoadBackToTheValuesTheyWereSavedFrom) {
         const std::string bytes = StoredFile(c.file);
         ASSERT_FALSE(bytes.empty());
         accountprobe::WriteFile(bytes);
-        account::Values() = {"before", "before", "before", "before", 9};
+        account::Values() = {{"before", "before"}, {"before", "before"}, {9}};
         account::LoadAccount();
         EXPECT_EQ(account::Values(), c.values);
     }
@@ -68,7 +69,8 @@ TEST_F(StoredAccounts, SavingTheSameValuesWritesTheSameBytes) {
     for (const StoredCase& c : kStored) {
         SCOPED_TRACE(c.file);
         const AccountValues& v = c.values;
-        ASSERT_TRUE(account::SaveAccount(v.UserName, v.UserPassword, v.FromStation, v.ToStation, v.QueryMode).ok);
-        EXPECT_EQ(accountprobe::FileBytes(), StoredFile(c.file));
+        ASSERT_TRUE(account::SaveAccount(v.credentials, v.route, v.queryMode).ok);
+        // The first five lines byte for byte as they were; no date, no press.
+        EXPECT_EQ(accountprobe::FileBytes(), StoredFile(c.file) + "\r\n0\r\n");
     }
 }

@@ -2,6 +2,7 @@
 // windowed control (buttons, frames, text fields, browsers), as windowless controls are.
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDateEdit>
 #include <QFrame>
 #include <QLabel>
 #include <QLineEdit>
@@ -302,9 +303,12 @@ void TextBox::SetImeOff() {
 
 // --- ComboBox
 
-ComboBox::ComboBox(Form& form, const Twips& where, Container* in)
-    : Control(form, MakeHost(form, in, "ComboBox", where, [](QWidget* parent) {
+ComboBox::ComboBox(Form& form, const Twips& where, Container* in) : ComboBox(form, where, ComboStyle::DropDownCombo, in) {}
+
+ComboBox::ComboBox(Form& form, const Twips& where, ComboStyle style, Container* in)
+    : Control(form, MakeHost(form, in, "ComboBox", where, [style](QWidget* parent) {
                   auto* combo = new ComboWidget(parent);
+                  if (style == ComboStyle::DropDownList) return combo;
                   combo->setEditable(true);
                   combo->setLineEdit(new ComboEdit(combo));
                   combo->setInsertPolicy(QComboBox::NoInsert);
@@ -381,6 +385,48 @@ void CheckBox::SetValue(std::int16_t value) {
     QCheckBox* box = As<QCheckBox>(*this);
     if (value == 2) box->setTristate(true);
     box->setCheckState(value == 1 ? Qt::Checked : value == 2 ? Qt::PartiallyChecked : Qt::Unchecked);
+}
+
+// --- DTPicker
+
+namespace {
+// Carries whether the program is setting the date, which is no change by the user.
+class PickerWidget : public QDateEdit {
+public:
+    using QDateEdit::QDateEdit;
+    bool quiet = false;
+
+protected:
+    // Tab leaves the picker, as it leaves every other control; the arrows and the calendar choose the day.
+    bool focusNextPrevChild(bool next) override { return QWidget::focusNextPrevChild(next); }
+};
+}  // namespace
+
+DTPicker::DTPicker(Form& form, const Twips& where, Container* in)
+    : Control(form, MakeHost(form, in, "DTPicker", where, [](QWidget* parent) {
+                  auto* picker = new PickerWidget(QDate::currentDate(), parent);
+                  picker->setCalendarPopup(true);
+                  picker->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
+                  return picker;
+              })) {
+    auto* picker = static_cast<PickerWidget*>(As<QDateEdit>(*this));
+    QObject::connect(picker, &QDateEdit::dateChanged, picker, [this, picker] {
+        if (!picker->quiet && Change) RaiseFor(form_, [this] { Change(); });
+    });
+}
+
+PickerDate DTPicker::Value() const {
+    const QDate date = As<QDateEdit>(*this)->date();
+    return {date.year(), date.month(), date.day()};
+}
+
+void DTPicker::SetValue(const PickerDate& date) {
+    auto* picker = static_cast<PickerWidget*>(As<QDateEdit>(*this));
+    const QDate day(date.year, date.month, date.day);
+    if (!day.isValid()) return;
+    picker->quiet = true;
+    picker->setDate(day);
+    picker->quiet = false;
 }
 
 // --- Shape

@@ -8,9 +8,11 @@
 
 namespace account {
 void PrintTo(const AccountValues& v, std::ostream* out) {
-    *out << "[" << v.UserName << "|" << v.UserPassword << "|" << v.FromStation << "|" << v.ToStation << "|"
-         << v.QueryMode << "]";
+    *out << "[" << v.credentials.UserName << "|" << v.credentials.UserPassword << "|" << v.route.FromStation << "|"
+         << v.route.ToStation << "|" << TravelDateLine(v.route.Date) << "|" << v.route.QueryAfterFill << "|"
+         << v.queryMode.value << "]";
 }
+void PrintTo(const TravelDate& d, std::ostream* out) { *out << "[" << TravelDateLine(d) << "]"; }
 }  // namespace account
 
 namespace accountprobe {

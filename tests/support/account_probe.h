@@ -8,6 +8,7 @@
 namespace account {
 // How gtest shows a set of account values in a failure.
 void PrintTo(const AccountValues& v, std::ostream* out);
+void PrintTo(const TravelDate& d, std::ostream* out);
 }  // namespace account
 
 namespace accountprobe {

@@ -109,9 +109,13 @@ public:
     void SetImeOff();
 };
 
+// A drop-down combo has an edit part that takes any text; a drop-down list only chooses among its entries.
+enum class ComboStyle { DropDownCombo, DropDownList };
+
 class ComboBox : public Control {
 public:
     ComboBox(Form& form, const Twips& where, Container* in = nullptr);  // drop-down combo: edit part and list
+    ComboBox(Form& form, const Twips& where, ComboStyle style, Container* in = nullptr);
     void AddItem(const std::string& item);
     void SetItemData(int index, long data);
     long ItemData(int index) const;
@@ -129,6 +133,22 @@ public:
     CheckBox(Form& form, const Twips& where, const std::string& caption, Container* in = nullptr);
     std::int16_t Value() const;
     void SetValue(std::int16_t value);  // 0 unticked, 1 ticked, 2 greyed
+};
+
+// A day of the calendar as a date picker holds it.
+struct PickerDate {
+    int year = 0, month = 0, day = 0;
+    bool operator==(const PickerDate&) const = default;
+};
+
+// A date field with a calendar that drops down from its button; the date shows as YYYY-MM-DD.
+class DTPicker : public Control {
+public:
+    DTPicker(Form& form, const Twips& where, Container* in = nullptr);
+    PickerDate Value() const;
+    void SetValue(const PickerDate& date);  // a day the calendar does not have is ignored; raises no Change
+    // The user changed the date, on the calendar or by keys.
+    std::function<void()> Change;
 };
 
 class Shape : public Control {  // a rectangle outline, drawn under the form's windowed controls
