@@ -61,7 +61,8 @@ TravelDate TravelDateFromLine(std::string_view line) {
 
 std::string TravelDateLine(const TravelDate& date) {
     switch (date.kind) {
-    case TravelDate::Kind::DaysAhead: return "+" + std::to_string(date.daysAhead);
+    // Appended rather than "+" + text: GCC 12 warns falsely of an overlap in that operator (its bug 105329).
+    case TravelDate::Kind::DaysAhead: return std::string("+").append(std::to_string(date.daysAhead));
     case TravelDate::Kind::Fixed: return FormatDate(date.fixed);
     case TravelDate::Kind::None: break;
     }
