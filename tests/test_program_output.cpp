@@ -79,6 +79,19 @@ TEST(ProgramOutput, VersionHelpAndRefusedArgumentsAnswerWithoutAWindow) {
     }
 }
 
+// Started where there is no window system at all (a console, an ssh login): one line, exit code 1, instead of
+// Qt's abort.
+TEST(ProgramOutput, NoDisplayIsOneLineAndExitCodeOne) {
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    for (const char* name : {"QT_QPA_PLATFORM", "DISPLAY", "WAYLAND_DISPLAY"}) env.remove(name);
+    for (const QStringList& args : {QStringList{}, QStringList{"-platform", "xcb"}}) {
+        const Outcome run = RunToEnd(args, env);
+        EXPECT_EQ(run.exitCode, 1) << args.join(' ').toStdString() << ": " << run.err;
+        EXPECT_EQ(run.err, app::kNoGraphicalSession);
+        EXPECT_EQ(run.out, "");
+    }
+}
+
 TEST(ProgramOutput, RealErrorStillPrints) {
     const Outcome broken = RunToEnd({}, NoWindowSystem());
     EXPECT_NE(broken.exitCode, 0);
