@@ -87,6 +87,19 @@ for _ in $(seq 50); do [ -s "$work/display" ] && break; sleep 0.1; done
 display=":$(head -1 "$work/display")"
 [ "$display" != ":" ] || fail "Xvfb did not start: $(cat "$work/xvfb.log")"
 
+# The browser's processes under process $1 that run in a user namespace other than $1's: the sandbox's.
+sandboxed_processes() {
+  local top="$1" ns pid
+  [ -n "$top" ] || return 0
+  ns="$(readlink "/proc/$top/ns/user")"
+  for pid in $(ps -e -o pid=,ppid= | awk -v top="$top" '
+      { parent[$1] = $2 }
+      END { for (p in parent) { q = p; while (q in parent && q != top && q > 1) q = parent[q]; if (q == top && p != top) print p } }'); do
+    tr '\0' ' ' <"/proc/$pid/cmdline" 2>/dev/null | grep -q -- '--type=' || continue
+    [ "$(readlink "/proc/$pid/ns/user" 2>/dev/null)" != "$ns" ] && echo "$pid"
+  done
+}
+
 # Starts the program in the root as the ordinary user, the browser's sandbox on, on a blank entry page (no
 # other site is reached from here) and the maker's pages the package was built with, waits for its first
 # button, checks its caption and ends it. $1 names the run; $2 is "glyphs" or "boxes".
@@ -104,6 +117,11 @@ look() {
     DISPLAY="$display" import -window root "$shot" 2>/dev/null || continue
     verdict="$(python3 "$here/fresh_root_caption.py" "$shot")" && break
   done
+  # The start-up sequence's pages (the flag page, which never resolves here) have failed by now; the browser's
+  # zygote and the renderers it makes run in the sandbox, a user namespace of their own.
+  sleep 5
+  sandboxed_processes "$(cat "$program" 2>/dev/null)" >"$work/$name.sandbox"
+  [ -s "$work/$name.sandbox" ] || fail "$name: no process of the browser runs in a sandbox"
   # The end of the session, as the desktop ends it.
   [ -s "$program" ] && kill -TERM "$(cat "$program")" 2>/dev/null || true
   wait "$pid" 2>/dev/null || true
