@@ -20,4 +20,8 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args);
 
 std::string UsageLine();
 
+// What a start without any window system prints, before Qt would abort on it (exit code 1).
+constexpr const char* kNoGraphicalSession =
+    "zantoro: Zantoro needs a graphical session (X11, or Wayland with XWayland), and DISPLAY is not set.\n";
+
 }  // namespace app

@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <sstream>
 
+#include "maker_addresses.h"
 #include "platform/trim.h"
 
 namespace app {
@@ -11,11 +12,8 @@ namespace {
 
 constexpr const char* kEntryUrl = "https://kyfw.12306.cn/otn/resources/login.html";
 constexpr const char* kSiteHosts = "12306.cn";
-constexpr const char* kFlagUrl = "https://zantoro.example/flag";
-constexpr const char* kNoticeUrl = "https://zantoro.example/notice";
-constexpr const char* kUpdateUrl = "https://zantoro.example/update";
 
-std::string Or(const char* value, const char* fallback) { return value && *value ? value : fallback; }
+std::string Or(const char* value, const std::string& fallback) { return value && *value ? value : fallback; }
 
 std::vector<std::string> SplitHosts(const std::string& list) {
     std::vector<std::string> hosts;
@@ -30,22 +28,24 @@ std::vector<std::string> SplitHosts(const std::string& list) {
 }  // namespace
 
 FixedSettings MakeFixedSettings(const char* entryUrl, const char* siteHosts, const char* flagUrl,
-                                const char* noticeUrl, const char* updateUrl) {
+                                const char* noticeUrl, const char* updateUrl, const MakerAddresses& built) {
     FixedSettings s;
     s.entryUrl = Or(entryUrl, kEntryUrl);
     s.siteHosts = SplitHosts(Or(siteHosts, kSiteHosts));
     if (s.siteHosts.empty()) s.siteHosts = SplitHosts(kSiteHosts);
-    s.flagUrl = Or(flagUrl, kFlagUrl);
-    s.noticeUrl = Or(noticeUrl, kNoticeUrl);
-    s.updateUrl = Or(updateUrl, kUpdateUrl);
+    s.flagUrl = Or(flagUrl, built.flagUrl);
+    s.noticeUrl = Or(noticeUrl, built.noticeUrl);
+    s.updateUrl = Or(updateUrl, built.updateUrl);
     return s;
 }
+
+MakerAddresses BuiltInMakerAddresses() { return {built::kFlagUrl, built::kNoticeUrl, built::kUpdateUrl}; }
 
 const FixedSettings& Settings() {
     static const FixedSettings settings =
         MakeFixedSettings(std::getenv("ZANTORO_ENTRY_URL"), std::getenv("ZANTORO_SITE_HOSTS"),
                           std::getenv("ZANTORO_FLAG_URL"), std::getenv("ZANTORO_NOTICE_URL"),
-                          std::getenv("ZANTORO_UPDATE_URL"));
+                          std::getenv("ZANTORO_UPDATE_URL"), BuiltInMakerAddresses());
     return settings;
 }
 

@@ -1,5 +1,6 @@
 // The program's fixed settings: the ticketing site's entry page and hosts, the maker's flag, notice and update
-// pages. Each can be pointed elsewhere from the environment (tests, packagers); nothing else reads these variables.
+// pages. The maker's pages are what the build was given (empty: none, and nothing asks for them). Each can be
+// pointed elsewhere from the environment (tests); nothing else reads these variables.
 #pragma once
 #include <string>
 #include <vector>
@@ -21,9 +22,16 @@ struct FixedSettings {
     platform::SiteOrigins Site() const { return {siteHosts, entryUrl}; }
 };
 
-// Pure: the settings given the environment's values (null or empty: the built-in default).
+struct MakerAddresses {
+    std::string flagUrl, noticeUrl, updateUrl;
+};
+// The maker's addresses this build was given.
+MakerAddresses BuiltInMakerAddresses();
+
+// Pure: the settings given the environment's values (null or empty: the built-in one, for the maker's pages
+// those given).
 FixedSettings MakeFixedSettings(const char* entryUrl, const char* siteHosts, const char* flagUrl,
-                                const char* noticeUrl, const char* updateUrl);
+                                const char* noticeUrl, const char* updateUrl, const MakerAddresses& built);
 // Read from the environment once, on first use.
 const FixedSettings& Settings();
 

@@ -103,6 +103,7 @@ Form10::Form10()
     };
     mnuShow.Click = [this] { mnuShow_Click(); };
     mnu_Update.Click = [this] { mnu_Update_Click(); };
+    mnu_Update.SetEnabled(!Settings().updateUrl.empty());  // a build without an update page has none to open
     mnuExit.Click = [this] { mnuExit_Click(); };
     WebBrowser1.StatusTextChange = [this](const std::string& text) { WebBrowser1_StatusTextChange(text); };
     WebBrowser1.NavigateComplete2 = [this](platform::WebBrowser& b, const std::string& url) {
@@ -111,6 +112,7 @@ Form10::Form10()
     WebBrowser1.NewWindow2 = [this](platform::WebBrowser*& ppDisp, bool& cancel) { WebBrowser1_NewWindow2(ppDisp, cancel); };
     WebBrowser1.WindowClosing = [this] { WebBrowser1_WindowClosing(); };
     WebBrowser2.SetBodyTextAddress(Settings().flagUrl);  // the only page whose text the program reads
+    WebBrowser2.SetErrorPages(false);  // hidden: a flag page that cannot be reached leaves it empty
     WebBrowser2.DocumentComplete = [this](platform::WebBrowser& b, const std::string& url) {
         WebBrowser2_DocumentComplete(b, url);
     };
@@ -134,7 +136,7 @@ void Form10::Form_Load() {
 void Form10::Timer4_Timer() {
     // Each yield may run the exit: the sequence then stops with its window.
     Timer4.SetEnabled(false);
-    WebBrowser2.Navigate(Settings().flagUrl);
+    if (!Settings().flagUrl.empty()) WebBrowser2.Navigate(Settings().flagUrl);  // none in a build without one
     platform::DoEvents();
     if (!IsLoaded()) return;
     platform::Sleep(800);

@@ -10,6 +10,10 @@ int main(int argc, char** argv) {
         std::fputs(command.output.c_str(), command.toStderr ? stderr : stdout);
         return command.exitCode;
     }
+    if (platform::NoWindowSystem(platform::CurrentSession(), {argv + (argc > 0 ? 1 : 0), argv + argc})) {
+        std::fputs(app::kNoGraphicalSession, stderr);
+        return 1;
+    }
     platform::Application application(argc, argv, app::kProgramName);
     return app::Main();
 }

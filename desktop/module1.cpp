@@ -104,6 +104,7 @@ void ShowMainWindow(TrayWindowOwner& instance) {
 }
 
 void OpenUpdatePage(platform::HWND hwnd, const std::string& updateUrl) {
+    if (updateUrl.empty()) return;  // a build without an update page: the item is greyed out as well
     platform::ShellExecuteA(hwnd, "open", updateUrl.c_str(), nullptr, nullptr, platform::SW_HIDE);
 }
 

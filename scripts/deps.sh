@@ -16,7 +16,7 @@ ZANTORO_RUN_PACKAGES=(
   libqt6keychain1 libsecret-1-0
 )
 
-# Building the program and its tests.
+# Building the program and its tests (scripts/run configures the tests too, and builds the program alone).
 ZANTORO_BUILD_PACKAGES=(
   build-essential cmake pkg-config
   qt6-base-dev qt6-webengine-dev qt6-webengine-dev-tools
@@ -66,10 +66,13 @@ zantoro_install_deps() {
   DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends "${missing[@]}"
 }
 
+# zantoro_build [-DNAME=VALUE...]: configures build/ (or $ZANTORO_BUILD_DIR) and builds everything, the tests
+# included, or only $ZANTORO_BUILD_TARGET when that is set (scripts/run: the program alone).
 zantoro_build() {
-  local dir="${ZANTORO_BUILD_DIR:-$ROOT/build}"
+  local dir="${ZANTORO_BUILD_DIR:-$ROOT/build}" target=()
+  [ -n "${ZANTORO_BUILD_TARGET:-}" ] && target=(--target "$ZANTORO_BUILD_TARGET")
   cmake -S "$ROOT" -B "$dir" -DCMAKE_BUILD_TYPE="${ZANTORO_BUILD_TYPE:-RelWithDebInfo}" "$@" >/dev/null
   # Without make's progress lines: a start of the program shows nothing when nothing changed. What the compiler
   # says goes to stderr and still shows.
-  cmake --build "$dir" -j "$(nproc)" | { grep -v '^\[ *[0-9]*%\] ' || true; }
+  cmake --build "$dir" -j "$(nproc)" "${target[@]}" | { grep -v '^\[ *[0-9]*%\] ' || true; }
 }

@@ -114,6 +114,33 @@ TEST(SessionPlatform, WaylandGoesThroughXWaylandUnlessTheUserChose) {
     }
 }
 
+TEST(SessionPlatform, NoWindowSystemOnlyWhereQtWouldFindNoneAtAll) {
+    struct Case {
+        platform::SessionEnvironment session;
+        std::vector<std::string> args;
+        bool none;
+    };
+    const Case cases[] = {
+        {{"", "", "", ""}, {}, true},                              // a console, ssh without X forwarding
+        {{"", "", "tty", ""}, {}, true},
+        {{"", "", "", ":0"}, {}, false},
+        {{"", "wayland-0", "wayland", ""}, {}, false},             // Wayland alone: Qt's own choice
+        {{"xcb", "wayland-0", "wayland", ""}, {}, true},           // X11 named, none there
+        {{"xcb:no-grab", "", "", ""}, {}, true},
+        {{"", "", "", ""}, {"-platform", "xcb"}, true},
+        {{"", "", "", ""}, {"-platform", "offscreen"}, false},     // any other platform is Qt's to judge
+        {{"offscreen", "", "", ""}, {}, false},
+        {{"wayland;xcb", "", "", ""}, {}, false},
+        {{"offscreen", "", "", ""}, {"-platform", "xcb"}, true},   // the argument wins over the variable
+        {{"", "", "", ""}, {"-platform"}, true},                   // no name given: nothing named
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(platform::NoWindowSystem(c.session, c.args), c.none)
+            << "QT_QPA_PLATFORM=" << c.session.qpaPlatform << " WAYLAND_DISPLAY=" << c.session.waylandDisplay
+            << " DISPLAY=" << c.session.display << " args=" << c.args.size();
+    }
+}
+
 // Chromium makes no sandbox for root: the program refuses root unless the sandbox was turned off on purpose.
 TEST(BrowserSandbox, RootIsRefusedUnlessTheSandboxIsTurnedOff) {
     struct Case {

@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QGuiApplication>
 #include <QImage>
+#include <QMenu>
 #include <QMessageBox>
 #include <QProcess>
 #include <QScreen>
@@ -276,6 +277,54 @@ TEST_F(NoticeTest, RedirectedOrUnreachableFlagPageSetsNothing) {
         EXPECT_EQ(completed, (std::vector<std::string>{r.completed}));
         EXPECT_EQ(flag, r.flag);
     }
+}
+
+// A build without the maker's addresses, run in a child process with none in its environment either: the
+// start-up sequence asks for no flag page, no notice shows whatever the flag, and the tray's "更新" is greyed out.
+TEST(NoticeChild, DISABLED_WithoutMakerAddresses) {
+    if (!InChild()) GTEST_SKIP();
+    Form10& main = platform::Load<Form10>();
+    main.Timer4.SetEnabled(false);
+    platform::seams::Tick(main.Timer4);
+    probe::ProcessEventsFor(1500);
+    EXPECT_EQ(main.WebBrowser1.LocationURL(), app::Settings().entryUrl) << "the sequence ran";
+    EXPECT_FALSE(main.WebBrowser2.HasPage()) << main.WebBrowser2.LocationURL();
+    EXPECT_EQ(main.WebBrowser2.LocationURL(), "");
+
+    EXPECT_FALSE(main.mnu_Update.Enabled());
+    QMenu* menu = platform::seams::WidgetOf(main.hWnd())->findChild<QMenu*>();
+    ASSERT_NE(menu, nullptr);
+    int updates = 0;
+    for (QAction* action : menu->actions()) {
+        if (action->text() != QStringLiteral("更新")) continue;
+        ++updates;
+        EXPECT_FALSE(action->isEnabled()) << "shown greyed out";
+    }
+    EXPECT_EQ(updates, 1);
+
+    main.NoticeFlag = "1";
+    platform::seams::Tick(main.Timer3);
+    EXPECT_EQ(notice::NoticePopup(), nullptr);
+    main.ExitRequested = true;
+    platform::Unload(main);
+}
+
+TEST_F(NoticeTest, ABuildWithoutTheMakersAddressesAsksForNoneShowsNoNoticeAndGreysUpdateOut) {
+    const app::MakerAddresses built = app::BuiltInMakerAddresses();
+    if (!built.flagUrl.empty() || !built.noticeUrl.empty() || !built.updateUrl.empty())
+        GTEST_SKIP() << "this build was given the maker's addresses";
+    QProcess child;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("ZANTORO_CHILD_MODE", "1");
+    for (const char* name : {"ZANTORO_FLAG_URL", "ZANTORO_NOTICE_URL", "ZANTORO_UPDATE_URL"}) env.remove(name);
+    child.setProcessEnvironment(env);
+    child.start(QCoreApplication::applicationFilePath(),
+                {"--gtest_also_run_disabled_tests", "--gtest_filter=NoticeChild.DISABLED_WithoutMakerAddresses"});
+    ASSERT_TRUE(child.waitForStarted());
+    ASSERT_TRUE(probe::WaitUntil([&] { return child.state() == QProcess::NotRunning; }, 60000));
+    const std::string out = child.readAllStandardOutput().toStdString();
+    EXPECT_EQ(child.exitCode(), 0) << out;
+    EXPECT_NE(out.find("[  PASSED  ] 1 test"), std::string::npos) << out;
 }
 
 // --- the notice check

@@ -1,13 +1,18 @@
 // What the real program prints to a terminal: its version, its help, the argument it does not take with the use
-// line (before any window), nothing on a normal start, and still a real error; what root is told.
+// line (before any window), nothing on a normal start (as root without the browser's sandbox, and as an ordinary
+// user with it), and still a real error; what root is told.
 #include <gtest/gtest.h>
 
 #include <QFile>
 #include <QProcess>
+#include <QTcpServer>
 #include <QTemporaryDir>
 
+#include <grp.h>
+#include <pwd.h>
 #include <unistd.h>
 
+#include <optional>
 #include <utility>
 
 #include "app/command_line.h"
@@ -74,6 +79,19 @@ TEST(ProgramOutput, VersionHelpAndRefusedArgumentsAnswerWithoutAWindow) {
     }
 }
 
+// Started where there is no window system at all (a console, an ssh login): one line, exit code 1, instead of
+// Qt's abort.
+TEST(ProgramOutput, NoDisplayIsOneLineAndExitCodeOne) {
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    for (const char* name : {"QT_QPA_PLATFORM", "DISPLAY", "WAYLAND_DISPLAY"}) env.remove(name);
+    for (const QStringList& args : {QStringList{}, QStringList{"-platform", "xcb"}}) {
+        const Outcome run = RunToEnd(args, env);
+        EXPECT_EQ(run.exitCode, 1) << args.join(' ').toStdString() << ": " << run.err;
+        EXPECT_EQ(run.err, app::kNoGraphicalSession);
+        EXPECT_EQ(run.out, "");
+    }
+}
+
 TEST(ProgramOutput, RealErrorStillPrints) {
     const Outcome broken = RunToEnd({}, NoWindowSystem());
     EXPECT_NE(broken.exitCode, 0);
@@ -82,10 +100,15 @@ TEST(ProgramOutput, RealErrorStillPrints) {
 
 // Runs the program on a local entry page, headless, until the page has been asked for and had time to show,
 // then ends it as the session does; returns what it printed.
-Outcome NormalRun(const fixture::Site& site, const QProcessEnvironment& env, const QString& program = kProgram) {
+// With a wrapper (setpriv's arguments), it runs as the user those name.
+Outcome NormalRun(const fixture::Site& site, const QProcessEnvironment& env, const QString& program = kProgram,
+                  const QStringList& wrapper = {}) {
     QProcess process;
     process.setProcessEnvironment(env);
-    process.start(program, {});
+    if (wrapper.isEmpty())
+        process.start(program, {});
+    else
+        process.start(QStringLiteral("setpriv"), wrapper + QStringList{program});
     Outcome run;
     if (!process.waitForStarted()) return run;
     auto asked = [&] {
@@ -127,6 +150,21 @@ QProcessEnvironment DesktopEnvironment(const QTemporaryDir& scratch, const fixtu
     return env;
 }
 
+// A server address where nothing answers: a maker's page that cannot be reached.
+QString Unreachable(const char* path) {
+    QTcpServer probePort;
+    EXPECT_TRUE(probePort.listen(QHostAddress::LocalHost, 0));
+    return QStringLiteral("http://127.0.0.1:%1%2").arg(probePort.serverPort()).arg(QLatin1String(path));
+}
+
+// The notices a normal start must not print (see NormalStartPrintsNothing).
+void ExpectQuiet(const Outcome& run, const std::string& name) {
+    EXPECT_EQ(run.out, "") << name;
+    for (const char* dump : {"qt.webenginecontext", "GL Type", "Init Parameters", "browser-subprocess-path", "js:",
+                             "QStandardPaths", "XDG_RUNTIME_DIR", "Sandboxing disabled", "Fontconfig"})
+        EXPECT_EQ(run.err.find(dump), std::string::npos) << name << ": " << dump << " in:\n" << run.err;
+}
+
 // Not the browser's description of its graphics and its start-up parameters, not the pages' console, not Qt's
 // notices for a session without a runtime folder (a root shell has none) or for a sandbox turned off. (The
 // headless platform has complaints of its own that a desktop never shows, so this looks for these lines.)
@@ -136,13 +174,56 @@ TEST(ProgramOutput, NormalStartPrintsNothing) {
     const QProcessEnvironment desktop = DesktopEnvironment(scratch, site);
     QProcessEnvironment noRuntime = desktop;
     noRuntime.remove("XDG_RUNTIME_DIR");
-    for (const auto& [name, env] : {std::pair{"a desktop session", desktop}, std::pair{"no XDG_RUNTIME_DIR", noRuntime}}) {
-        const Outcome run = NormalRun(site, env);
-        EXPECT_EQ(run.out, "") << name;
-        for (const char* dump : {"qt.webenginecontext", "GL Type", "Init Parameters", "browser-subprocess-path", "js:",
-                                 "QStandardPaths", "XDG_RUNTIME_DIR", "Sandboxing disabled", "Fontconfig"})
-            EXPECT_EQ(run.err.find(dump), std::string::npos) << name << ": " << dump << " in:\n" << run.err;
+    for (const auto& [name, env] : {std::pair{"a desktop session", desktop}, std::pair{"no XDG_RUNTIME_DIR", noRuntime}})
+        ExpectQuiet(NormalRun(site, env), name);
+}
+
+// The user the ordinary-user runs are made as, when the tests run as root (CI): a system account without a login,
+// made the first time. Nullopt when it cannot be had.
+std::optional<std::pair<uid_t, gid_t>> OrdinaryUser() {
+    constexpr const char* kName = "zantoro-test";
+    if (!::getpwnam(kName)) {
+        QProcess add;
+        add.start(QStringLiteral("useradd"), {"--system", "--no-create-home", "--home-dir", "/nonexistent", "--shell",
+                                              "/usr/sbin/nologin", kName});
+        if (!add.waitForFinished(30000) || add.exitCode() != 0) return std::nullopt;
     }
+    const passwd* user = ::getpwnam(kName);
+    if (!user) return std::nullopt;
+    return std::pair{user->pw_uid, user->pw_gid};
+}
+
+// A start as an ordinary user, the browser's sandbox on, in folders of that user's own: the maker's pages not
+// answering, and a build that has none, print nothing either. (Chromium's sandboxed renderer may not open the
+// system's font configuration: a page of the browser's own drawn there printed a fontconfig error.)
+TEST(ProgramOutput, NormalStartAsAnOrdinaryUserWithTheSandboxPrintsNothing) {
+    fixture::Site site;
+    QTemporaryDir scratch;
+    QProcessEnvironment desktop = DesktopEnvironment(scratch, site);
+    desktop.remove("QTWEBENGINE_CHROMIUM_FLAGS");
+    desktop.remove("QTWEBENGINE_DISABLE_SANDBOX");
+    QString program = kProgram;
+    QStringList wrapper;
+    if (::geteuid() == 0) {
+        const auto user = OrdinaryUser();
+        ASSERT_TRUE(user) << "no ordinary user could be made";
+        // The user's own copy of the program and folders: the build tree may lie where only root can reach.
+        program = scratch.filePath("zantoro");
+        ASSERT_TRUE(QFile::copy(kProgram, program));
+        desktop.insert("HOME", scratch.path());
+        for (const QString& path : {scratch.path(), program, scratch.filePath("data"), scratch.filePath("cache"),
+                                    scratch.filePath("config"), scratch.filePath("runtime"), scratch.filePath("drive_c")})
+            ASSERT_EQ(::chown(path.toLocal8Bit().constData(), user->first, user->second), 0) << path.toStdString();
+        wrapper = {QStringLiteral("--reuid=%1").arg(user->first), QStringLiteral("--regid=%1").arg(user->second),
+                   "--clear-groups", "--"};
+    }
+    QProcessEnvironment unreachable = desktop;
+    unreachable.insert("ZANTORO_FLAG_URL", Unreachable("/flag"));
+    QProcessEnvironment unset = desktop;
+    for (const char* name : {"ZANTORO_FLAG_URL", "ZANTORO_NOTICE_URL", "ZANTORO_UPDATE_URL"}) unset.remove(name);
+    for (const auto& [name, env] : {std::pair{"a flag page that cannot be reached", unreachable},
+                                    std::pair{"no maker's addresses in the environment", unset}})
+        ExpectQuiet(NormalRun(site, env, program, wrapper), name);
 }
 
 // As root, with the sandbox left on, the program says in its own words why it will not run and what to do,

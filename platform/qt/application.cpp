@@ -26,8 +26,7 @@ std::string Env(const char* name) {
 std::vector<std::string> QtArguments(int argc, char** argv) {
     std::vector<std::string> args(argv, argv + argc);
     const std::vector<std::string> given(args.begin() + (args.empty() ? 0 : 1), args.end());
-    const std::string platform = DefaultPlatform(
-        {Env("QT_QPA_PLATFORM"), Env("WAYLAND_DISPLAY"), Env("XDG_SESSION_TYPE"), Env("DISPLAY")}, given);
+    const std::string platform = DefaultPlatform(CurrentSession(), given);
     if (!platform.empty()) args.insert(args.end(), {"-platform", platform});
     return args;
 }
@@ -114,6 +113,19 @@ std::string DefaultPlatform(const SessionEnvironment& session, const std::vector
     // Without DISPLAY there is no XWayland to go through, and Qt's own choice is the only one that can work.
     if (wayland && !session.display.empty()) return "xcb";
     return {};
+}
+
+bool NoWindowSystem(const SessionEnvironment& session, const std::vector<std::string>& args) {
+    std::string named = session.qpaPlatform;
+    for (std::size_t i = 0; i + 1 < args.size(); ++i)
+        if (args[i] == "-platform" || args[i] == "--platform") named = args[i + 1];
+    if (named.empty()) return session.display.empty() && session.waylandDisplay.empty();
+    // "xcb:option=value" is xcb too.
+    return named.substr(0, named.find(':')) == "xcb" && session.display.empty();
+}
+
+SessionEnvironment CurrentSession() {
+    return {Env("QT_QPA_PLATFORM"), Env("WAYLAND_DISPLAY"), Env("XDG_SESSION_TYPE"), Env("DISPLAY")};
 }
 
 }  // namespace platform

@@ -52,7 +52,15 @@ Menu::~Menu() {
 std::string Menu::Caption() const { return d_->caption; }
 std::vector<Menu*> Menu::Items() const { return d_->items; }
 
+bool Menu::Enabled() const { return d_->enabled; }
+
+void Menu::SetEnabled(bool value) {
+    d_->enabled = value;
+    if (d_->action) d_->action->setEnabled(value);
+}
+
 void RaiseChoice(Menu& item) {
+    if (!item.Enabled()) return;
     RaiseFor(*Menu::Impl::Of(item).form, [&] {
         if (item.Click) item.Click();
     });

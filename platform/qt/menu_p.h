@@ -16,6 +16,7 @@ struct Menu::Impl {
     Form* form = nullptr;
     Menu* parent = nullptr;
     std::string caption;
+    bool enabled = true;
     QPointer<QMenu> popup;     // top level, or an item that has items
     QPointer<QAction> action;  // an item
     std::vector<Menu*> items;

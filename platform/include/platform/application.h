@@ -32,4 +32,11 @@ struct SessionEnvironment {
 // slide and the size limits rely on positions. args are the program's arguments without its name.
 std::string DefaultPlatform(const SessionEnvironment& session, const std::vector<std::string>& args);
 
+// Pure: whether Qt would be started on a window system that is not there at all, where it would abort: X11,
+// named or Qt's own choice, without DISPLAY, and with nothing named also no Wayland display. Any other named
+// platform (offscreen, a list to try) is left to Qt.
+bool NoWindowSystem(const SessionEnvironment& session, const std::vector<std::string>& args);
+// This process's session, from its environment.
+SessionEnvironment CurrentSession();
+
 }  // namespace platform

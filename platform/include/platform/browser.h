@@ -23,6 +23,10 @@ public:
     void SetRegisterAsBrowser(bool value);
     // The one address whose document's body text the control reads: no other page's text is read or kept.
     void SetBodyTextAddress(const std::string& url);
+    // Whether a page that cannot be reached shows the browser's own error page in its place (the default). A
+    // control that no one looks at needs none: the engine's error page asks for the system's fonts in a way its
+    // sandboxed renderer is not allowed to, which prints a fontconfig error on the terminal.
+    void SetErrorPages(bool shown);
     // The body text (document.body.innerText) of the document whose DocumentComplete is being raised, or of the
     // last completed one, when that document's address is exactly the body-text address; nullopt otherwise, and
     // when the document had no readable body or the server answered with an HTTP error status (400 and above).

@@ -19,6 +19,9 @@ public:
     Menu& operator=(const Menu&) = delete;
     std::string Caption() const;
     std::vector<Menu*> Items() const;
+    // A disabled item is shown greyed out and cannot be chosen.
+    bool Enabled() const;
+    void SetEnabled(bool value);
     std::function<void()> Click;
 
     struct Impl;  // layer-internal

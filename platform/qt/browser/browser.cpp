@@ -13,6 +13,7 @@
 #include <QWebEngineLoadingInfo>
 #include <QWebEngineProfile>
 #include <QWebEngineScript>
+#include <QWebEngineSettings>
 #include <QWebEngineView>
 
 #include <algorithm>
@@ -131,6 +132,7 @@ void WebBrowser::Impl::CreatePage() {
     page = new BrowserPage(profile.get(), view);
     // A page can go after its control (Discard); the profile must outlive it.
     QObject::connect(page, &QObject::destroyed, [keep = profile] {});
+    page->settings()->setAttribute(QWebEngineSettings::ErrorPageEnabled, errorPages);
     view->setPage(page);
     embedding->layout()->addWidget(view);
     // Focus given to the control goes on to the view and from there to the widget inside that takes keys.
@@ -145,7 +147,10 @@ void WebBrowser::Impl::CreatePage() {
         if (info.status() == QWebEngineLoadingInfo::LoadStartedStatus) return;
         blankLoading = false;
         std::weak_ptr<bool> alive = alive_;
-        OnLoadFinished(info.errorDomain() == QWebEngineLoadingInfo::HttpStatusCodeDomain && info.errorCode() >= 400);
+        // Without an error page a failed load leaves the page where it was: the address attempted is the load's.
+        const bool failedBare = info.status() == QWebEngineLoadingInfo::LoadFailedStatus && !errorPages;
+        OnLoadFinished(info.errorDomain() == QWebEngineLoadingInfo::HttpStatusCodeDomain && info.errorCode() >= 400,
+                       failedBare ? info.url() : page->url());
         // A handler may have navigated or unloaded the form meanwhile: the newest wish wins, an unloaded form has none.
         if (alive.expired() || FormAccess::Host(self.Parent()).unloaded || !page) return;
         if (std::optional<QUrl> next = std::exchange(afterBlank, std::nullopt)) Load(*next);
@@ -236,9 +241,9 @@ void WebBrowser::Impl::OnLinkHovered(const QString& url) {
     StatusText(url);
 }
 
-void WebBrowser::Impl::OnLoadFinished(bool errorAnswer) {
+void WebBrowser::Impl::OnLoadFinished(bool errorAnswer, const QUrl& ended) {
     // The address the browser ended on: after a redirect the final one, after a failure the one attempted.
-    const std::string url = Address(page->url());
+    const std::string url = Address(ended);
     std::weak_ptr<bool> pageAlive = pageAlive_;
     if (!Raise([this] { if (self.StatusTextChange) self.StatusTextChange("完成"); }) || pageAlive.expired()) return;
     if (!Raise([this, url] { if (self.NavigateComplete2) self.NavigateComplete2(self, url); }) || pageAlive.expired())
@@ -317,6 +322,11 @@ bool WebBrowser::RegisterAsBrowser() const { return d_->registerAsBrowser; }
 void WebBrowser::SetRegisterAsBrowser(bool value) { d_->registerAsBrowser = value; }
 
 void WebBrowser::SetBodyTextAddress(const std::string& url) { d_->bodyTextAddress = url; }
+
+void WebBrowser::SetErrorPages(bool shown) {
+    d_->errorPages = shown;
+    if (d_->page) d_->page->settings()->setAttribute(QWebEngineSettings::ErrorPageEnabled, shown);
+}
 
 std::optional<std::string> WebBrowser::DocumentBodyText() const { return d_->bodyText; }
 

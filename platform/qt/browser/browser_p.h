@@ -60,7 +60,7 @@ struct WebBrowser::Impl {
     void Load(const QUrl& address);
     void OnLoadStarted();
     void OnLoadProgress(int percent);
-    void OnLoadFinished(bool errorAnswer);
+    void OnLoadFinished(bool errorAnswer, const QUrl& ended);
     void OnLinkHovered(const QString& url);
     void StatusText(const QString& text);
     QWebEnginePage* OnNewWindow();
@@ -75,6 +75,7 @@ struct WebBrowser::Impl {
     HWND viewHwnd = 0;
     HWND serverHwnd = 0;
     bool registerAsBrowser = false;
+    bool errorPages = true;
     std::string bodyTextAddress;  // the one document whose body text is read
     std::optional<std::string> bodyText;
     QString hovered;   // the link the status text shows, empty when none
