@@ -31,7 +31,9 @@ struct FormOptions {
     WindowState windowState = WindowState::Normal;
     Rgb backColor{240, 240, 240};
     HICON icon = 0;
-    bool centreOnOwner = false;
+    // A dialog of the window that shows it: typed as a dialog, owned by that window (see Show) and centred on it
+    // when first shown.
+    bool ownedDialog = false;
 };
 
 // A form: a top-level window with its own default procedure at the end of its procedure chain.
@@ -43,7 +45,10 @@ public:
     ~Form() override;
 
     HWND hWnd() const;
-    void Show(bool modal = false);  // modal: returns when the form is unloaded or hidden
+    // modal: returns when the form is unloaded or hidden. owner: the form this one belongs to, which the window
+    // manager keeps it with (it is never minimised alone); for an owned dialog without one, the form whose
+    // handler shows it, or else the active form, or else the first form loaded that is on screen.
+    void Show(bool modal = false, Form* owner = nullptr);
     void Hide();
     // A hidden form lets go of its native window, its drawing surfaces and their memory; the form, its
     // controls and its handle stay. Showing it again makes a new native window. Nothing while it is shown.
