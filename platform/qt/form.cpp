@@ -253,11 +253,12 @@ Form::~Form() {
 
 HWND Form::hWnd() const { return host_->hwnd; }
 
-void Form::Show(bool modal, Form* owner) {
+void Form::Show(bool modal) {
     FormHost& h = FormAccess::Host(*this);
     QWidget* w = h.widget;
     if (!h.loaded || !w) return;
-    QWidget* ownerWindow = owner ? FormAccess::Host(*owner).widget.data() : h.options.ownedDialog ? PickOwner(w) : nullptr;
+    // An owned dialog is the window's whose code shows it, picked now: the native window takes it when shown.
+    QWidget* ownerWindow = h.options.ownedDialog ? PickOwner(w) : nullptr;
     const Qt::WindowModality wanted = modal ? Qt::ApplicationModal : Qt::NonModal;
     if (modal && w->windowModality() != wanted) {
         w->hide();  // modality can only change while hidden
@@ -266,7 +267,7 @@ void Form::Show(bool modal, Form* owner) {
         w->setWindowModality(wanted);
     }
     UpdateSizeLimits(h);
-    if (owner || h.options.ownedDialog) SetOwner(*w, ownerWindow);
+    if (h.options.ownedDialog) SetOwner(*w, ownerWindow);
     if (!h.shownOnce) {
         h.shownOnce = true;
         if (h.options.ownedDialog) CentreOn(*w, ownerWindow);

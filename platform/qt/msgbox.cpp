@@ -14,6 +14,7 @@ std::string& Title() {
     static std::string title;
     return title;
 }
+
 // A message box of the window it belongs to: centred on it once Qt has sized the box for its text.
 class OwnedMessageBox : public QMessageBox {
 public:

@@ -31,8 +31,9 @@ struct FormOptions {
     WindowState windowState = WindowState::Normal;
     Rgb backColor{240, 240, 240};
     HICON icon = 0;
-    // A dialog of the window that shows it: typed as a dialog, owned by that window (see Show) and centred on it
-    // when first shown.
+    // A dialog of the window that shows it: typed as a dialog, transient for that window (the window manager keeps
+    // the two together, never minimises the dialog alone) and centred on it when first shown. That window is the
+    // form whose handler calls Show, or else the active form, or else the first form loaded that is on screen.
     bool ownedDialog = false;
 };
 
@@ -45,10 +46,7 @@ public:
     ~Form() override;
 
     HWND hWnd() const;
-    // modal: returns when the form is unloaded or hidden. owner: the form this one belongs to, which the window
-    // manager keeps it with (it is never minimised alone); for an owned dialog without one, the form whose
-    // handler shows it, or else the active form, or else the first form loaded that is on screen.
-    void Show(bool modal = false, Form* owner = nullptr);
+    void Show(bool modal = false);  // modal: returns when the form is unloaded or hidden
     void Hide();
     // A hidden form lets go of its native window, its drawing surfaces and their memory; the form, its
     // controls and its handle stay. Showing it again makes a new native window. Nothing while it is shown.
