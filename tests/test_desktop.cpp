@@ -28,7 +28,6 @@
 #include "desktop/module1.h"
 #include "platform/forms.h"
 #include "platform/notify_icon.h"
-#include "platform/testing/ticks.h"
 #include "platform/testing/widgets.h"
 #include "platform/window.h"
 #include "tests/support/browser_probe.h"
@@ -233,16 +232,16 @@ TEST_F(DesktopTest, WithoutANotificationAreaTheCloseKeyEndsTheProgramAndWithOneT
     ASSERT_TRUE(probe::WaitUntil([] { return platform::NotificationAreaAvailable(); }, 10000));
     Activate(*window);
     CloseActiveWindowWithTheKeyboard();
-    ASSERT_TRUE(probe::WaitUntil([&] { return !main.Visible(); }, 5000)) << "hidden, the tray brings it back";
+    ASSERT_TRUE(probe::WaitUntil([&] { return !main.Visible(); }, 5000)) << "the close key hides it";
     EXPECT_TRUE(main.IsLoaded());
+    ClickAt(TrayIconPoint(*window));
+    ASSERT_TRUE(probe::WaitUntil([&] { return main.Visible(); }, 5000)) << "the icon, docked late, brings it back";
 
     // One that goes counts too: the close is then the exit, as 退出 is.
     host.Stop();
     ASSERT_TRUE(probe::WaitUntil([] { return !platform::NotificationAreaAvailable(); }, 10000));
-    platform::seams::Choose(main.mnuShow);
     ASSERT_TRUE(deskprobe::WaitUntilFramed(*window));
-    // What the close key acts on is the window manager's active window; Qt may count another of its windows active
-    // once the host has gone (the icon's own, set free).
+    // The close key acts on the window manager's active window; Qt's own idea of it may lag once the host has gone.
     deskprobe::Xdotool({"windowactivate", "--sync", deskprobe::WindowId(*window)});
     ASSERT_TRUE(probe::WaitUntil([&] { return ActiveWindow() == deskprobe::WindowId(*window); }, 5000));
     CloseActiveWindowWithTheKeyboard();
