@@ -21,7 +21,7 @@ platform::FormOptions Form1Options() {
     o.minButton = false;
     o.maxButton = false;
     o.icon = ProgramIcon();
-    o.centreOnOwner = true;
+    o.ownedDialog = true;  // the opener's: kept with it and centred on it
     return o;
 }
 

@@ -162,13 +162,15 @@ platform::HWND Form10::GetBrowserWindow(platform::HWND Form_hwnd) {
 
 void Form10::Form_QueryUnload(int& Cancel, int /*UnloadMode*/) {
     if (ExitRequested) return;
+    // Without a notification area a hidden main window could never come back: its close is the exit. Asked now,
+    // since a tray host can come and go while the program runs.
+    if (this == MainWindow() && !platform::NotificationAreaAvailable()) {
+        mnuExit_Click();
+        return;  // ExitRequested is set: this window unloads with the others
+    }
     Cancel = 1;
-    // Without a notification area a hidden main window could never come back; keep it on the taskbar instead.
     if (this == MainWindow()) {
-        if (platform::NotificationAreaAvailable())
-            Hide();
-        else
-            SetWindowState(platform::WindowState::Minimized);
+        Hide();
         return;
     }
     // Nothing shows a hidden pop-up window again: its pages go now, the window itself at the exit.

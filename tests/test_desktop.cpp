@@ -5,15 +5,20 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QGuiApplication>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QScreen>
 #include <QSystemTrayIcon>
+#include <QTemporaryDir>
 #include <QTimer>
 #include <QWidget>
 #include <QWindow>
 
+#include <algorithm>
 #include <cstdlib>
 #include <functional>
 #include <string>
@@ -57,14 +62,15 @@ void ClickOn(const QWidget& widget) {
 // The window the window manager made active.
 QString ActiveWindow() { return deskprobe::Xdotool({"getactivewindow"}); }
 
-// The windows the window manager lists for taskbars (a hidden window has left the list).
-bool OnTheTaskbar(const QWidget& window) {
+// The windows the window manager lists for taskbars (a hidden window has left the list); id as xdotool gives it.
+bool OnTheTaskbar(const QString& windowId) {
     QProcess xprop;
     xprop.start("xprop", {"-root", "_NET_CLIENT_LIST"});
     xprop.waitForFinished(5000);
     const QString list = QString::fromLatin1(xprop.readAllStandardOutput());
-    return list.contains(QStringLiteral("0x%1").arg(window.winId(), 0, 16));
+    return list.contains(QRegularExpression(QStringLiteral("0x%1\\b").arg(windowId.toULongLong(), 0, 16)));
 }
+bool OnTheTaskbar(const QWidget& window) { return OnTheTaskbar(deskprobe::WindowId(window)); }
 
 // Closes the active window as a person does, by the window manager's close key.
 void CloseActiveWindowWithTheKeyboard() { deskprobe::Xdotool({"key", "--clearmodifiers", "alt+F4"}); }
@@ -196,20 +202,107 @@ TEST_F(DesktopTest, ADoubleClickOnTheIconShowsTheHiddenWindowMaximizedAndNothing
     EXPECT_EQ(programsite::Form10Instances().size(), 1u);
 }
 
-TEST_F(DesktopTest, WithoutANotificationAreaTheCloseKeyMinimisesAndTheTaskbarBringsItBack) {
+// A tray host of the test's own on the desktop that has none, ended by the test.
+class OwnTrayHost {
+public:
+    OwnTrayHost() {
+        host_.start(QStringLiteral("trayer"), {"--edge", "bottom", "--align", "right", "--widthtype", "request",
+                                               "--height", "28", "--SetDockType", "true", "--transparent", "false"});
+        host_.waitForStarted();
+    }
+    ~OwnTrayHost() { Stop(); }
+    void Stop() {
+        if (host_.state() == QProcess::NotRunning) return;
+        host_.terminate();
+        if (!host_.waitForFinished(5000)) host_.kill(), host_.waitForFinished();
+    }
+
+private:
+    QProcess host_;
+};
+
+TEST_F(DesktopTest, WithoutANotificationAreaTheCloseKeyEndsTheProgramAndWithOneThatCameItHides) {
     if (deskprobe::HasTrayHost()) GTEST_SKIP() << "needs a desktop without a notification area";
     Form10& main = OpenMain();
     QWidget* window = WindowOf(main);
     ASSERT_FALSE(platform::NotificationAreaAvailable());
+
+    // A notification area that comes after the start counts at the close.
+    OwnTrayHost host;
+    ASSERT_TRUE(probe::WaitUntil([] { return platform::NotificationAreaAvailable(); }, 10000));
     Activate(*window);
     CloseActiveWindowWithTheKeyboard();
-    ASSERT_TRUE(probe::WaitUntil([&] { return main.GetWindowState() == WindowState::Minimized; }, 5000));
-    EXPECT_TRUE(main.Visible());
-    EXPECT_TRUE(OnTheTaskbar(*window)) << "the user can reach the window and its exit";
-    // A taskbar's click asks the window manager to activate it.
-    Activate(*window);
-    EXPECT_TRUE(probe::WaitUntil([&] { return main.GetWindowState() != WindowState::Minimized; }, 5000));
-    EXPECT_TRUE(probe::WaitUntil([&] { return ActiveWindow() == deskprobe::WindowId(*window); }, 10000));
+    ASSERT_TRUE(probe::WaitUntil([&] { return !main.Visible(); }, 5000)) << "the close key hides it";
+    EXPECT_TRUE(main.IsLoaded());
+    ClickAt(TrayIconPoint(*window));
+    ASSERT_TRUE(probe::WaitUntil([&] { return main.Visible(); }, 5000)) << "the icon, docked late, brings it back";
+
+    // One that goes counts too: the close is then the exit, as 退出 is.
+    host.Stop();
+    ASSERT_TRUE(probe::WaitUntil([] { return !platform::NotificationAreaAvailable(); }, 10000));
+    ASSERT_TRUE(deskprobe::WaitUntilFramed(*window));
+    // The close key acts on the window manager's active window; Qt's own idea of it may lag once the host has gone.
+    deskprobe::Xdotool({"windowactivate", "--sync", deskprobe::WindowId(*window)});
+    ASSERT_TRUE(probe::WaitUntil([&] { return ActiveWindow() == deskprobe::WindowId(*window); }, 5000));
+    CloseActiveWindowWithTheKeyboard();
+    EXPECT_TRUE(probe::WaitUntil([] { return platform::Forms().empty(); }, 5000)) << "every window unloads";
+    EXPECT_TRUE(qApp->findChildren<QSystemTrayIcon*>().isEmpty()) << "and the icon goes";
+    EXPECT_EQ(desktop::Module1::TrayData().uFlags, 0u);
+}
+
+// The program in a process of its own, closed as a person closes it: without a notification area the process ends
+// as after 退出, with one it runs on with its window hidden.
+TEST_F(DesktopTest, TheProgramsCloseKeyEndsItWithoutANotificationAreaAndHidesItWithOne) {
+    const QString program = QStringLiteral(ZANTORO_BINARY_DIR "/zantoro_test_program");
+    ASSERT_TRUE(QFile::exists(program));
+    fixture::Site& site = programsite::Site();
+    QTemporaryDir scratch;
+    for (const char* sub : {"data", "runtime", "drive_c"}) QDir(scratch.path()).mkpath(sub);
+    QFile::setPermissions(scratch.filePath("runtime"), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("XDG_DATA_HOME", scratch.filePath("data"));
+    env.insert("XDG_RUNTIME_DIR", scratch.filePath("runtime"));
+    env.insert("ZANTORO_DRIVE_C", scratch.filePath("drive_c"));
+    env.insert("ZANTORO_ENTRY_URL", QString::fromStdString(site.Http("/plain.html?closed")));
+    env.insert("ZANTORO_FLAG_URL", QString::fromStdString(site.Http("/flag?closed")));
+    env.insert("ZANTORO_TEST_MESSAGE_BOXES", scratch.filePath("boxes.txt"));
+    QProcess child;
+    child.setProcessEnvironment(env);
+    child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    child.start(program, {});
+    ASSERT_TRUE(child.waitForStarted());
+    const QString pid = QString::number(child.processId());
+
+    // The main window opens active, as the program shows it.
+    QString mainWindow;
+    auto activeWindowOfTheProgram = [&] {
+        QProcess tool;
+        tool.start(QStringLiteral("xdotool"), {"getactivewindow", "getwindowpid"});
+        tool.waitForFinished(5000);
+        if (QString::fromUtf8(tool.readAllStandardOutput()).trimmed() != pid) return false;
+        mainWindow = ActiveWindow();
+        return true;
+    };
+    ASSERT_TRUE(probe::WaitUntil(activeWindowOfTheProgram, 30000)) << "the program's window comes up";
+    ASSERT_TRUE(probe::WaitUntil([&] {
+        const auto r = site.Requests();
+        return std::find(r.begin(), r.end(), "/plain.html?closed") != r.end();
+    }, 30000)) << "the start-up sequence has run";
+    CloseActiveWindowWithTheKeyboard();
+
+    if (deskprobe::HasTrayHost()) {
+        EXPECT_TRUE(probe::WaitUntil([&] { return !OnTheTaskbar(mainWindow); }, 10000)) << "the window hides";
+        probe::ProcessEventsFor(1000);
+        EXPECT_EQ(child.state(), QProcess::Running) << "and the program runs on in the notification area";
+        child.terminate();  // the end of the session
+        EXPECT_TRUE(child.waitForFinished(20000));
+    } else {
+        EXPECT_TRUE(child.waitForFinished(20000)) << "the program ends";
+        EXPECT_EQ(child.exitStatus(), QProcess::NormalExit);
+        EXPECT_EQ(child.exitCode(), 0);
+        EXPECT_FALSE(QFile::exists(scratch.filePath("boxes.txt"))) << "nothing was shown on the way out";
+    }
+    if (child.state() != QProcess::NotRunning) child.kill(), child.waitForFinished();
 }
 
 TEST_F(DesktopTest, APopUpWindowOpensMaximisedAndActiveAndTheCloseKeyHidesOnlyIt) {

@@ -407,19 +407,19 @@ TEST_F(MainWindowTest, PopUpHiddenByItsCloseBoxOrByItsPagesWindowCloseLetsGoOfIt
     }
 }
 
-TEST_F(MainWindowTest, ClosingTheMainWindowKeepsItReachable) {
+TEST_F(MainWindowTest, ClosingTheMainWindowHidesItOrEndsTheProgramWithoutANotificationArea) {
     Form10& main = platform::Load<Form10>();
     main.Timer4.SetEnabled(false);
     main.Show();
     probe::ProcessEventsFor(100);
     platform::SendMessageA(main.hWnd(), platform::WM_CLOSE, 0, 0);
     probe::ProcessEventsFor(100);
-    EXPECT_TRUE(main.IsLoaded());
     if (platform::NotificationAreaAvailable()) {
+        EXPECT_TRUE(main.IsLoaded());
         EXPECT_FALSE(main.Visible());
     } else {
-        // Without a notification area nothing could bring a hidden window back.
-        EXPECT_EQ(main.GetWindowState(), platform::WindowState::Minimized);
+        // Without a notification area nothing could bring a hidden window back: the close ends the program.
+        EXPECT_TRUE(platform::Forms().empty());
     }
 }
 

@@ -355,7 +355,7 @@ TEST_F(TrayTest, ExitItemDeletesTheIconAndUnloadsEveryWindow) {
 
 // --- without a notification area
 
-TEST_F(TrayTest, ClosingTheMainWindowMinimizesItWhereTheDesktopHasNoNotificationArea) {
+TEST_F(TrayTest, ClosingTheMainWindowHidesItOrWithoutANotificationAreaRunsTheExit) {
     Form10& main = LoadMain();
     main.Show();
     platform::WebBrowser* target = nullptr;
@@ -363,21 +363,22 @@ TEST_F(TrayTest, ClosingTheMainWindowMinimizesItWhereTheDesktopHasNoNotification
     main.WebBrowser1_NewWindow2(target, cancel);
     Form10& popup = *Instances()[1];
     probe::ProcessEventsFor(100);
-    platform::SendMessageA(main.hWnd(), platform::WM_CLOSE, 0, 0);
     platform::SendMessageA(popup.hWnd(), platform::WM_CLOSE, 0, 0);
-    probe::ProcessEventsFor(100);
-    EXPECT_TRUE(main.IsLoaded());
     EXPECT_TRUE(popup.IsLoaded());
     EXPECT_FALSE(popup.Visible()) << "a pop-up window always hides";
-    if (platform::NotificationAreaAvailable()) {
+    const bool trayHere = platform::NotificationAreaAvailable();
+    platform::SendMessageA(main.hWnd(), platform::WM_CLOSE, 0, 0);
+    probe::ProcessEventsFor(100);
+    if (trayHere) {
+        EXPECT_TRUE(main.IsLoaded());
         EXPECT_FALSE(main.Visible());
+        EXPECT_EQ(TrayIcons().size(), 1u);
     } else {
-        // The taskbar button stays, so the user can reach the window and its exit.
-        EXPECT_TRUE(main.Visible());
-        EXPECT_EQ(main.GetWindowState(), WindowState::Minimized);
+        // Nothing could bring a hidden window back: the close is 退出, every window unloads and the icon goes.
+        EXPECT_TRUE(platform::Forms().empty());
+        EXPECT_TRUE(TrayIcons().empty());
+        EXPECT_EQ(desktop::Module1::TrayData().uFlags, 0u);
     }
-    // The icon was added all the same: it comes up when the notification area does.
-    EXPECT_EQ(TrayIcons().size(), 1u);
 }
 
 // --- the end of the desktop session

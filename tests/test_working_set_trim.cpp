@@ -11,6 +11,7 @@
 #include "app/fixed_settings.h"
 #include "app/form10.h"
 #include "platform/forms.h"
+#include "platform/notify_icon.h"
 #include "platform/testing/ticks.h"
 #include "platform/testing/trace.h"
 #include "tests/support/main_window.h"
@@ -69,18 +70,23 @@ TEST_F(WorkingSetTrim, EntryPageButtonTrimsAtOnceAndAgainWhenThePageHasLoaded) {
 }
 
 TEST_F(WorkingSetTrim, AnInstanceTrimsWhenItUnloadsNotWhenClosingOnlyHidesIt) {
-    platform::seams::StartTrace();
-    platform::Unload(*main);  // refused: the window hides
-    EXPECT_EQ(platform::seams::StopTrace(), std::vector<std::string>{});
-    ASSERT_TRUE(main->IsLoaded());
-
-    main->ExitRequested = true;
+    // Where there is no notification area the close is the exit itself, which unloads.
+    const bool closeHides = platform::NotificationAreaAvailable();
+    if (closeHides) {
+        platform::seams::StartTrace();
+        platform::Unload(*main);  // refused: the window hides
+        EXPECT_EQ(platform::seams::StopTrace(), std::vector<std::string>{});
+        ASSERT_TRUE(main->IsLoaded());
+        main->ExitRequested = true;
+    }
     platform::seams::StartTrace();
     platform::Unload(*main);
     const std::vector<std::string> trace = platform::seams::StopTrace();
     ASSERT_FALSE(trace.empty());
     EXPECT_EQ(trace.front(), "trim");
-    EXPECT_EQ(Trims(trace), 1);
+    EXPECT_FALSE(main->IsLoaded());
+    // The exit sequence runs the main window's unload steps once itself, and once more as the window unloads.
+    EXPECT_EQ(Trims(trace), closeHides ? 1 : 2);
 }
 
 TEST_F(WorkingSetTrim, TheFlagPageLetGoGivesItsMemoryBackAMomentLaterOnce) {

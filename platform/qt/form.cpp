@@ -21,6 +21,7 @@
 #include "icon_p.h"
 #include "handle_table_p.h"
 #include "menu_p.h"
+#include "owner_p.h"
 #include "platform/forms.h"
 #include "platform/menu.h"
 #include "platform/screen.h"
@@ -33,7 +34,7 @@ namespace {
 QScreen* PrimaryScreen() { return QGuiApplication::primaryScreen(); }
 
 Qt::WindowFlags FlagsFor(const FormOptions& o) {
-    Qt::WindowFlags flags = o.showInTaskbar ? Qt::Window : Qt::Tool;
+    Qt::WindowFlags flags = o.ownedDialog ? Qt::Dialog : o.showInTaskbar ? Qt::Window : Qt::Tool;
     if (o.border == BorderStyle::None) return flags | Qt::FramelessWindowHint;
     flags |= Qt::CustomizeWindowHint | Qt::WindowTitleHint;
     if (o.controlBox) {
@@ -66,25 +67,6 @@ MINMAXINFO DefaultMinMaxInfo(const QWidget& widget) {
 int ClientLimit(std::int32_t outer, int margins) {
     if (outer >= QWIDGETSIZE_MAX) return QWIDGETSIZE_MAX;
     return std::clamp(outer - margins, 0, QWIDGETSIZE_MAX);
-}
-
-void CentreOnOwner(Form& form, QWidget& widget) {
-    QRect around;
-    for (Form* other : Forms()) {
-        QWidget* w = FormAccess::Host(*other).widget;
-        if (other != &form && w && w->isVisible()) {
-            around = w->frameGeometry();
-            break;
-        }
-    }
-    if (around.isNull() && PrimaryScreen()) around = PrimaryScreen()->availableGeometry();
-    // The outer size the window will have once framed: the window manager frames it only when it is shown.
-    const QMargins frame = ExpectedFrame(widget);
-    const QSize outer = widget.size().grownBy(frame);
-    QPoint topLeft = around.center() - QPoint(outer.width() / 2, outer.height() / 2);
-    // Not framed yet, the window is placed by its client area, and the frame then goes around it.
-    if (widget.frameGeometry() == widget.geometry()) topLeft += QPoint(frame.left(), frame.top());
-    widget.move(topLeft);
 }
 
 }  // namespace
@@ -275,6 +257,8 @@ void Form::Show(bool modal) {
     FormHost& h = FormAccess::Host(*this);
     QWidget* w = h.widget;
     if (!h.loaded || !w) return;
+    // An owned dialog is the window's whose code shows it, picked now: the native window takes it when shown.
+    QWidget* ownerWindow = h.options.ownedDialog ? PickOwner(w) : nullptr;
     const Qt::WindowModality wanted = modal ? Qt::ApplicationModal : Qt::NonModal;
     if (modal && w->windowModality() != wanted) {
         w->hide();  // modality can only change while hidden
@@ -283,9 +267,10 @@ void Form::Show(bool modal) {
         w->setWindowModality(wanted);
     }
     UpdateSizeLimits(h);
+    if (h.options.ownedDialog) SetOwner(*w, ownerWindow);
     if (!h.shownOnce) {
         h.shownOnce = true;
-        if (h.options.centreOnOwner) CentreOnOwner(*this, *w);
+        if (h.options.ownedDialog) CentreOn(*w, ownerWindow);
         // A child that made the native window early (the browser does) loses the state given before: give it again.
         if (h.options.windowState == WindowState::Maximized && (w->windowState() & Qt::WindowMaximized)) {
             w->setWindowState(w->windowState() & ~Qt::WindowMaximized);

@@ -4,6 +4,7 @@
 #include <QObject>
 
 #include <algorithm>
+#include <iterator>
 #include <vector>
 
 #include "form_p.h"
@@ -39,6 +40,12 @@ private:
     Form* form_;
 };
 
+// The holds now in place, innermost last: they are made and let go in nested order, on the stack.
+std::vector<FormHost*>& Held() {
+    static auto* held = new std::vector<FormHost*>;
+    return *held;
+}
+
 void PostRelease(FormHost& h) {
     if (h.busy > 0 || h.releasePosted) return;
     h.releasePosted = true;
@@ -47,13 +54,25 @@ void PostRelease(FormHost& h) {
 
 }  // namespace
 
-FormHold::FormHold(Form& form) : host_(FormAccess::Host(form)) { ++host_.busy; }
+FormHold::FormHold(Form& form) : host_(FormAccess::Host(form)) {
+    ++host_.busy;
+    Held().push_back(&host_);
+}
 
 FormHold::~FormHold() {
+    auto& held = Held();
+    if (auto it = std::find(held.rbegin(), held.rend(), &host_); it != held.rend()) held.erase(std::next(it).base());
     if (--host_.busy == 0 && host_.unloaded) PostRelease(host_);
 }
 
 bool FormHold::Unloaded() const { return host_.unloaded; }
+
+Form* InnermostHeldForm() {
+    const auto& held = Held();
+    for (auto it = held.rbegin(); it != held.rend(); ++it)
+        if ((*it)->loaded) return &(*it)->form;
+    return nullptr;
+}
 
 void ReleaseWhenUnheld(std::unique_ptr<Form> form) {
     FormHost& h = FormAccess::Host(*form);

@@ -23,6 +23,10 @@ private:
     FormHost& host_;
 };
 
+// The form whose code runs now: the one held last (its handler, or the loop it owns, runs innermost) and still
+// loaded; null when no form's code runs.
+Form* InnermostHeldForm();
+
 // Raises one of the form's designer handlers under a hold; nothing is raised for a form that has been unloaded.
 template <class F>
 void RaiseFor(Form& form, F&& handler) {

@@ -3,6 +3,7 @@
 #pragma once
 #include <QMargins>
 #include <QRect>
+#include <QSize>
 #include <QString>
 #include <QStringList>
 
@@ -22,6 +23,19 @@ bool WaitUntilFramed(const QWidget& window, int timeoutMs = 5000);
 // Until the window's outer geometry has stayed the same for a while, since the window manager answers a
 // request in its own time; returns that geometry.
 QRect SettledFrameGeometry(const QWidget& window, int timeoutMs = 5000);
+
+// What a top-level window asks of the window manager, read from its properties as the window manager reads them.
+struct WindowHints {
+    QStringList types;     // _NET_WM_WINDOW_TYPE, most wanted first, without the _NET_WM_WINDOW_TYPE_ prefix
+    QString transientFor;  // WM_TRANSIENT_FOR as a decimal window id (WindowId's form); empty when unset
+    bool motif = false;    // _MOTIF_WM_HINTS is set; without it the window manager offers everything
+    // The functions and title-bar buttons asked for (_MOTIF_WM_HINTS).
+    bool minimizeFunction = true, maximizeFunction = true, closeFunction = true, resizeFunction = true;
+    bool minimizeButton = true, maximizeButton = true;
+    QSize minimumSize, maximumSize;  // WM_NORMAL_HINTS, in the screen's pixels; empty when not given
+};
+WindowHints HintsOf(const QString& windowId);
+WindowHints HintsOf(const QWidget& window);
 
 // Runs xdotool on the test's display and returns its output; a failure fails the test.
 QString Xdotool(const QStringList& arguments);

@@ -31,7 +31,10 @@ struct FormOptions {
     WindowState windowState = WindowState::Normal;
     Rgb backColor{240, 240, 240};
     HICON icon = 0;
-    bool centreOnOwner = false;
+    // A dialog of the window that shows it: typed as a dialog, transient for that window (the window manager keeps
+    // the two together, never minimises the dialog alone) and centred on it when first shown. That window is the
+    // form whose handler calls Show, or else the active form, or else the first form loaded that is on screen.
+    bool ownedDialog = false;
 };
 
 // A form: a top-level window with its own default procedure at the end of its procedure chain.

@@ -43,6 +43,11 @@ QString FrameScriptSource(const QString& nonce) {
 
 // The page's view, where its dialogs belong.
 QWidget* ViewOf(QObject* page) { return qobject_cast<QWidget*>(page->parent()); }
+// The window of the page's view: its form, a pop-up's own window for a pop-up's page.
+QWidget* WindowOf(QObject* page) {
+    QWidget* view = ViewOf(page);
+    return view ? view->window() : nullptr;
+}
 
 QString DialogTitle(const QUrl& origin) { return origin.toDisplayString(QUrl::RemovePath | QUrl::RemoveQuery); }
 
@@ -166,7 +171,7 @@ void BrowserPage::OnCertificateError(const QWebEngineCertificateError& reported)
     PendingCertificate& pending = certificates_[key];
     pending.errors.push_back(error);
     pending.prompt = ShowCertificatePrompt(error.url().host(), error.description(),
-                                           [this, key](bool yes) { DecideCertificate(key, yes); });
+                                           [this, key](bool yes) { DecideCertificate(key, yes); }, WindowOf(this));
 }
 
 void BrowserPage::DecideCertificate(const QString& key, bool accept) {
@@ -203,7 +208,7 @@ bool BrowserPage::acceptNavigationRequest(const QUrl& url, NavigationType type, 
         if (!yes) return;
         insecureAllowed_ = true;
         load(url);
-    });
+    }, WindowOf(this));
     return false;
 }
 

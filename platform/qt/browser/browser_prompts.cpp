@@ -3,15 +3,18 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
+#include <QShowEvent>
 #include <QVBoxLayout>
 
 #include "handle_table_p.h"
+#include "owner_p.h"
 #include "platform/names.h"
 
 namespace platform {
 
-SecurityPrompt::SecurityPrompt(const QString& title, const QString& text, std::function<void(bool yes)> answered)
-    : answered_(std::move(answered)) {
+SecurityPrompt::SecurityPrompt(const QString& title, const QString& text, std::function<void(bool yes)> answered,
+                               QWidget* owner)
+    : answered_(std::move(answered)), owner_(OnScreen(owner) ? owner : nullptr) {
     setWindowTitle(title);
     setModal(false);
     auto* label = new QLabel(text, this);
@@ -36,6 +39,7 @@ SecurityPrompt::SecurityPrompt(const QString& title, const QString& text, std::f
     RegisterWindow(label, WindowEntry{"Static", hwnd_, {}, {}});
     RegisterWindow(yes, WindowEntry{"Button", hwnd_, {}, {}});
     RegisterWindow(no, WindowEntry{"Button", hwnd_, {}, {}});
+    SetOwner(*this, owner_);
     show();
     raise();
     activateWindow();
@@ -45,6 +49,12 @@ SecurityPrompt::~SecurityPrompt() {
     // QDialog's own destructor may still report a result; nothing of this class is left to take it.
     disconnect(this, &QDialog::finished, this, nullptr);
     UnregisterTree(hwnd_);
+}
+
+void SecurityPrompt::showEvent(QShowEvent* event) {
+    QDialog::showEvent(event);
+    // Once Qt has sized it for its text, before the window manager maps it.
+    if (!event->spontaneous()) CentreOn(*this, owner_);
 }
 
 void SecurityPrompt::Withdraw() {
@@ -63,16 +73,17 @@ void SecurityPrompt::Answer(bool yes) {
     answered(yes);
 }
 
-SecurityPrompt* ShowCertificatePrompt(const QString& host, const QString& problem, std::function<void(bool yes)> answered) {
+SecurityPrompt* ShowCertificatePrompt(const QString& host, const QString& problem, std::function<void(bool yes)> answered,
+                                      QWidget* owner) {
     const QString text = QStringLiteral("此站点的安全证书有问题，信息在传输中可能被他人查看或更改。\n\n站点：%1\n问题：%2\n\n是否继续？")
                              .arg(host, problem);
-    return new SecurityPrompt(QString::fromUtf8(names::kSecurityAlertTitle), text, std::move(answered));
+    return new SecurityPrompt(QString::fromUtf8(names::kSecurityAlertTitle), text, std::move(answered), owner);
 }
 
-SecurityPrompt* ShowLeaveSecurePrompt(const QString& target, std::function<void(bool yes)> answered) {
+SecurityPrompt* ShowLeaveSecurePrompt(const QString& target, std::function<void(bool yes)> answered, QWidget* owner) {
     const QString text =
         QStringLiteral("您将离开安全连接，转到不安全的网页：\n%1\n\n您发送的信息可能被他人看到。是否继续？").arg(target);
-    return new SecurityPrompt(QString::fromUtf8(names::kSecurityInformationTitle), text, std::move(answered));
+    return new SecurityPrompt(QString::fromUtf8(names::kSecurityInformationTitle), text, std::move(answered), owner);
 }
 
 }  // namespace platform
