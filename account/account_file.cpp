@@ -16,9 +16,14 @@ constexpr int kWriteChannel = 1;
 
 void LoadAccount() {
     AccountValues& values = Values();
+    LeavePasswordToKeyring(std::nullopt);
     ReadAccountFile({
         [&](const std::string& line) { values.UserName = line; },
-        [&](const std::string& line) { values.UserPassword = line; },
+        [&](const std::optional<std::string>& password) {
+            // The keyring is not asked now: a locked one would prompt at every start.
+            values.UserPassword = password.value_or("");
+            LeavePasswordToKeyring(password ? std::nullopt : std::optional<std::string>(values.UserName));
+        },
         [&](const std::string& line) { values.FromStation = line; },
         [&](const std::string& line) { values.ToStation = line; },
         [&](std::int16_t mode) { values.QueryMode = mode; return true; },
@@ -27,23 +32,28 @@ void LoadAccount() {
 
 namespace {
 
-// The user name as the reading rule will give it back from line 1, which is what the keyring entry is looked
-// up by: a character code page 936 cannot write comes back as "?".
-std::string ReadBack(const std::string& userName) { return TrimSpaces(platform::FromAnsi(platform::ToAnsi(userName))); }
-
-// After a failed save: the keyring's entry under key goes back to what the old file and values gave.
+// After a failed save: the keyring's entry under key goes back to what the old file and values gave. An old
+// password that was never read from the entry is not known: the entry keeps the new one rather than lose both.
 void RestoreKeyringEntry(const std::string& key) {
     const AccountValues& old = Values();
-    KeepInKeyring(key, ReadBack(old.UserName) == key ? old.UserPassword : std::string());
+    if (old.UserName != key) {
+        KeepInKeyring(key, std::string());
+        return;
+    }
+    if (PasswordLeftToKeyring() != key) KeepInKeyring(key, old.UserPassword);
 }
 
 }  // namespace
 
 SaveResult SaveAccount(const std::string& userName, const std::string& password, const std::string& fromStation,
-                       const std::string& toStation, std::int16_t queryMode) {
-    const AccountValues saved{TrimSpaces(userName), TrimSpaces(password), TrimSpaces(fromStation),
-                              TrimSpaces(toStation), queryMode};
-    const std::string key = ReadBack(saved.UserName);
+                       const std::string& toStation, std::int16_t queryMode, PasswordSource source) {
+    const bool unread = source == PasswordSource::KeyringUnread;
+    const AccountValues saved{TrimSpaces(userName), unread ? std::string() : TrimSpaces(password),
+                              TrimSpaces(fromStation), TrimSpaces(toStation), queryMode};
+    // Written as "?", the name would read back as another user's, and be the keyring's key for that one.
+    if (const std::optional<std::string> unwritable = FirstUnwritable(saved.UserName))
+        return {false, "用户名中的“" + *unwritable + "”无法存入帐号文件，请改用其他字符。"};
+    const std::string& key = saved.UserName;
     const std::optional<std::string> formerKey = StoredUserName();
     // The new file is written beside the old one and replaces it only when complete, and the values follow only
     // then, so a failure anywhere leaves the old file and the old values together. The keyring is changed once
@@ -51,8 +61,8 @@ SaveResult SaveAccount(const std::string& userName, const std::string& password,
     bool keyringChanged = false;
     try {
         platform::OpenFile(kAccountFilePath, platform::FileMode::Output, kWriteChannel);
-        keyringChanged = KeepInKeyring(key, saved.UserPassword);
-        const std::string line2 = keyringChanged ? std::string() : PasswordLine(saved.UserPassword);
+        keyringChanged = !unread && KeepInKeyring(key, saved.UserPassword);
+        const std::string line2 = keyringChanged || unread ? std::string() : PasswordLine(saved.UserPassword);
         platform::PrintLine(kWriteChannel, platform::ToAnsi(saved.UserName));
         platform::PrintLine(kWriteChannel, platform::ToAnsi(line2));
         platform::PrintLine(kWriteChannel, platform::ToAnsi(saved.FromStation));
@@ -69,6 +79,7 @@ SaveResult SaveAccount(const std::string& userName, const std::string& password,
         throw;
     }
     Values() = saved;
+    LeavePasswordToKeyring(unread && !key.empty() ? std::optional<std::string>(key) : std::nullopt);
     // A keyring that just failed is not asked again: a locked one would prompt a second time.
     if (keyringChanged && formerKey && *formerKey != key) RemoveFromKeyring(*formerKey);
     return {true, {}};

@@ -5,7 +5,6 @@
 
 #include "account/account_file.h"
 #include "account/account_text.h"
-#include "account/keyring_password.h"
 #include "account/password_line.h"
 #include "platform/codepage.h"
 #include "platform/error.h"
@@ -18,11 +17,11 @@ namespace {
 constexpr int kReadChannel = 2;
 
 // Applies line number `index` (0-based); false ends the reading. An empty line 2 leaves the password to the
-// keyring's entry for the user name on line 1.
-bool ApplyLine(const AccountTargets& targets, int index, const std::string& line, const std::string& userName) {
+// keyring's entry for the user name on line 1, which the reading does not ask.
+bool ApplyLine(const AccountTargets& targets, int index, const std::string& line) {
     switch (index) {
     case 0: targets.userName(line); return true;
-    case 1: targets.password(line.empty() ? KeyringPassword(userName) : PasswordFromLine(line)); return true;
+    case 1: targets.password(line.empty() ? std::nullopt : std::optional<std::string>(PasswordFromLine(line))); return true;
     case 2: targets.fromStation(line); return true;
     case 3: targets.toStation(line); return true;
     case 4: {
@@ -54,11 +53,7 @@ void ForEachLine(const std::function<bool(int, const std::string&)>& apply) {
 }  // namespace
 
 void ReadAccountFile(const AccountTargets& targets) {
-    std::string userName;
-    ForEachLine([&](int index, const std::string& line) {
-        if (index == 0) userName = line;
-        return ApplyLine(targets, index, line, userName);
-    });
+    ForEachLine([&](int index, const std::string& line) { return ApplyLine(targets, index, line); });
 }
 
 std::optional<std::string> StoredUserName() {

@@ -1,6 +1,8 @@
 #include "account/form1.h"
 
 #include "account/account_file.h"
+#include "account/account_text.h"
+#include "account/keyring_password.h"
 #include "account/station_list.h"
 #include "platform/forms.h"
 #include "platform/msgbox.h"
@@ -48,7 +50,10 @@ Form1::Form1()
       Text3(*this, {1560, 1935, 2865, 300}),
       Combo2(*this, {1560, 2295, 3135, 300}),
       Text4(*this, {1560, 2295, 2865, 300}),
-      Check1(*this, {1560, 3240, 1575, 375}, "是否通用查询?") {
+      Check1(*this, {1560, 3240, 1575, 375}, "是否通用查询?"),
+      Label5(*this, {720, 1440, 4800, 255}, "未能读取钥匙环，密码框留空时保留原密码。") {
+    Label5.SetForeColor({192, 0, 0});
+    Label5.SetVisible(false);
     Text2.SetPasswordChar('*');
     Text2.SetImeOff();
     FillStations(Combo1);
@@ -67,9 +72,13 @@ void Form1::Form_Load() {
 }
 
 void Form1::LoadSettingsIntoDialog() {
+    bool inKeyring = false;
     ReadAccountFile({
         [this](const std::string& line) { Text1.SetText(line); },
-        [this](const std::string& line) { Text2.SetText(line); },
+        [&](const std::optional<std::string>& password) {
+            Text2.SetText(password.value_or(""));
+            inKeyring = !password;
+        },
         [this](const std::string& line) { Text3.SetText(line); },
         [this](const std::string& line) { Text4.SetText(line); },
         [this](std::int16_t mode) {
@@ -78,6 +87,13 @@ void Form1::LoadSettingsIntoDialog() {
             return true;
         },
     });
+    keyringUnread_ = false;
+    if (inKeyring && !Text1.Text().empty()) {
+        const KeyringRead read = KeyringPassword(Text1.Text());
+        Text2.SetText(read.password);
+        keyringUnread_ = read.outcome == KeyringRead::Outcome::Unreadable;
+    }
+    Label5.SetVisible(keyringUnread_);
 }
 
 void Form1::Combo1_Click() { Text3.SetText(Combo1.Text()); }
@@ -85,7 +101,11 @@ void Form1::Combo1_Click() { Text3.SetText(Combo1.Text()); }
 void Form1::Combo2_Click() { Text4.SetText(Combo2.Text()); }
 
 void Form1::Command1_Click() {
-    const SaveResult result = SaveAccount(Text1.Text(), Text2.Text(), Text3.Text(), Text4.Text(), Check1.Value());
+    // A password unread from the keyring is not an empty one: unless a new one was typed, the entry stays.
+    const PasswordSource source = keyringUnread_ && TrimSpaces(Text2.Text()).empty() ? PasswordSource::KeyringUnread
+                                                                                      : PasswordSource::Given;
+    const SaveResult result =
+        SaveAccount(Text1.Text(), Text2.Text(), Text3.Text(), Text4.Text(), Check1.Value(), source);
     if (!result.ok) {
         platform::MsgBox(result.error);
         return;

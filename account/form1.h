@@ -22,9 +22,10 @@ public:
     platform::ComboBox Combo2;
     platform::TextBox Text4;
     platform::CheckBox Check1;  // never visible: carries the query mode through the dialog
+    platform::Label Label5;     // visible only when the keyring could not give the password
 
     // Fills the fields from the account file by the reading rule; a line the reading does not reach leaves
-    // its field as it was.
+    // its field as it was. An empty line 2 is the keyring's entry for the user name, read once the file is closed.
     void LoadSettingsIntoDialog();
 
     void Combo1_Click();
@@ -33,6 +34,10 @@ public:
 
 protected:
     void Form_Load() override;
+
+private:
+    // The keyring could not give the password: an OK with the password box left empty keeps its entry.
+    bool keyringUnread_ = false;
 };
 
 // Loads the dialog, fills it from the account file and shows it modally; returns when it is closed.

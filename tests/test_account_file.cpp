@@ -108,7 +108,8 @@ TEST_F(AccountFile, ReaderWithOtherTargetsStopsWhereTheTargetRefuses) {
     std::vector<std::string> seen;
     std::int16_t holder = 1;
     const auto put = [&](const std::string& line) { seen.push_back(line); };
-    account::ReadAccountFile({put, put, put, put, [&](std::int16_t mode) {
+    account::ReadAccountFile({put, [&](const std::optional<std::string>& password) { seen.push_back(password.value()); },
+                              put, put, [&](std::int16_t mode) {
                                   if (mode < 0 || mode > 2) return false;
                                   holder = mode;
                                   return true;
