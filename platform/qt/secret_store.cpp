@@ -13,6 +13,8 @@
 #if defined(Q_OS_UNIX) && !defined(Q_OS_MACOS)
 #include <QDBusConnection>
 #include <QDBusMessage>
+#include <QDBusMetaType>
+#include <QDBusObjectPath>
 #endif
 
 namespace platform {
@@ -34,6 +36,8 @@ struct SecretCall::State {
 };
 
 namespace {
+
+QString Service() { return QCoreApplication::applicationName(); }
 
 // Without a session bus the answer is known at once, and no event loop need run for it. (Connecting is no new
 // wait: Qt's tray and desktop theme connect to the same bus when the program starts.)
@@ -66,6 +70,28 @@ bool SecretServiceOnBus() {
 #endif
 }
 
+// Whether the store holds an entry under key in a locked keyring. An unlock prompt the user declined leaves the
+// read with no password and no error, which QtKeychain reports as no entry; the store's search, which prompts
+// for nothing, tells the two apart.
+bool LockedEntryOnBus(const QString& key) {
+#if defined(Q_OS_UNIX) && !defined(Q_OS_MACOS)
+    using Attributes = QMap<QString, QString>;
+    static const QMetaType registered = qDBusRegisterMetaType<Attributes>();
+    (void)registered;
+    QDBusMessage search = QDBusMessage::createMethodCall(
+        QStringLiteral("org.freedesktop.secrets"), QStringLiteral("/org/freedesktop/secrets"),
+        QStringLiteral("org.freedesktop.Secret.Service"), QStringLiteral("SearchItems"));
+    // The attributes QtKeychain gives its entries.
+    search << QVariant::fromValue(Attributes{{QStringLiteral("user"), key}, {QStringLiteral("server"), Service()}});
+    const QDBusMessage reply = QDBusConnection::sessionBus().call(search, QDBus::Block, 2000);
+    if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().size() < 2) return false;
+    return !qdbus_cast<QList<QDBusObjectPath>>(reply.arguments().at(1)).isEmpty();
+#else
+    (void)key;
+    return false;
+#endif
+}
+
 SecretStatus StatusOf(QKeychain::Error error) {
     switch (error) {
     case QKeychain::NoError: return SecretStatus::Ok;
@@ -94,8 +120,6 @@ bool MayStart(SecretStatus& refused) {
     return true;
 }
 
-QString Service() { return QCoreApplication::applicationName(); }
-
 template <class Job>
 Job* NewJob(const std::string& key) {
     auto* job = new Job(Service());
@@ -121,6 +145,7 @@ SecretCall Start(QKeychain::Job* job, Kind kind) {
     QObject::connect(job, &QKeychain::Job::finished, job, [state, kind](QKeychain::Job* done) {
         --g_pendingJobs;
         SecretStatus status = StatusOf(done->error());
+        if (status == SecretStatus::NotFound && LockedEntryOnBus(done->key())) status = SecretStatus::Denied;
         if (kind == Kind::Delete && status == SecretStatus::NotFound) status = SecretStatus::Ok;
         state->read.status = status;
         if (status == SecretStatus::Ok && kind == Kind::Read)
