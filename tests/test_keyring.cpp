@@ -253,7 +253,8 @@ protected:
     }
 };
 using LockedKeyring = Keyring;
-using LockedAtStart = Keyring;  // a session of its own: nothing here unlocks the keyring once it is locked
+using LockedAtStart = Keyring;
+using KeyringPrompt = Keyring;  // on a desktop of its own (under_x.sh), where gcr's prompter can show  // a session of its own: nothing here unlocks the keyring once it is locked
 using UnansweredKeyring = Keyring;
 using NoSessionBus = WithMessageBoxes;
 using NoKeyringOnTheBus = WithMessageBoxes;
@@ -576,6 +577,38 @@ TEST_F(UnansweredKeyring, TheFillsWaitEndsAtTheCloseBoxOrTheLimit) {
     EXPECT_GE(waited, account::kKeyringTimeLimit);
     EXPECT_EQ(KeyringEntry("u"), "kept pw");
     programsite::UnloadEverything();
+}
+
+// On a desktop, a locked keyring's unlock prompt is a window of gcr's prompter. However long the user takes over
+// it, the wait goes on, past the limit for a keyring that does not answer, and says where the answer is awaited;
+// the keyring's password typed there gives the read its password.
+TEST_F(KeyringPrompt, AnUnlockPromptGetsTheUsersOwnTime) {
+    ASSERT_NE(std::getenv("DISPLAY"), nullptr) << "run under under_x.sh";
+    PutEntry("u", "kept pw");
+    LockKeyring();
+    const auto start = std::chrono::steady_clock::now();
+    bool answered = false;
+    std::string caption;
+    std::function<void()> step = [&] {
+        account::Form2* wait = KeyringWait();
+        if (wait) caption = wait->Label1.Caption();
+        if (std::chrono::steady_clock::now() - start < account::kKeyringTimeLimit + 5s) {
+            QTimer::singleShot(200, step);
+            return;
+        }
+        answered = true;
+        EXPECT_NE(wait, nullptr) << "the wait ended while the prompt was up";
+        const int typed = QProcess::execute("bash", {"-c", "w=$(xdotool search --onlyvisible --name Unlock | head -n 1) && "
+                                                           "xdotool windowactivate --sync \"$w\" && "
+                                                           "xdotool type --delay 20 zantoro-test-keyring && xdotool key Return"});
+        EXPECT_EQ(typed, 0) << "no unlock prompt on the screen";
+    };
+    QTimer::singleShot(0, step);
+    const account::KeyringRead read = account::KeyringPassword("u");
+    EXPECT_TRUE(answered);
+    EXPECT_EQ(caption, "请在钥匙环的提示窗口中作答…");
+    EXPECT_EQ(read.outcome, account::KeyringRead::Outcome::Password);
+    EXPECT_EQ(read.password, "kept pw");
 }
 
 TEST_F(NoSessionBus, TheFileKeepsThePasswordScrambledAndTheProblemIsSaidOnce) {
