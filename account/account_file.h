@@ -9,7 +9,8 @@ namespace account {
 
 inline constexpr const char* kAccountFilePath = "C:\\user.dll";
 
-// Reads the file into the account values by the reading rule. Reports nothing.
+// Reads the file into the account values by the reading rule. Reports nothing. A password that the file leaves
+// to the keyring is not asked for here (PasswordLeftToKeyring).
 void LoadAccount();
 
 struct SaveResult {

@@ -49,6 +49,7 @@ Form2::Form2(platform::SecretCall call, const std::string& waitingText, std::chr
 void Form2::Command1_Click() { platform::Unload(*this); }
 
 void Form2::Timer1_Timer() {
+    if (decided_) return;
     const auto now = std::chrono::steady_clock::now();
     if (call_.Answered()) {
         end_ = KeyringWaitEnd::Answered;
@@ -70,6 +71,7 @@ void Form2::Timer1_Timer() {
 void Form2::Form_QueryUnload(int& /*cancel*/, int /*unloadMode*/) {
     // 取消, the close box, or the program's exit: the user stops waiting.
     if (!decided_) end_ = KeyringWaitEnd::GivenUp;
+    decided_ = true;
 }
 
 KeyringWaitEnd AwaitKeyring(const platform::SecretCall& call, const std::string& waitingText) {
