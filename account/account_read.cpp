@@ -21,7 +21,9 @@ constexpr int kReadChannel = 2;
 bool ApplyLine(const AccountTargets& targets, int index, const std::string& line) {
     switch (index) {
     case 0: targets.userName(line); return true;
-    case 1: targets.password(line.empty() ? std::nullopt : std::optional<std::string>(PasswordFromLine(line))); return true;
+    case 1:
+        targets.password(line.empty() ? std::nullopt : std::optional<std::string>(PasswordFromLine(line)));
+        return true;
     case 2: targets.fromStation(line); return true;
     case 3: targets.toStation(line); return true;
     case 4: {

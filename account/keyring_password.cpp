@@ -34,8 +34,12 @@ void SayOnce(const char* reason, const char* consequence) {
 SecretStatus Await(const platform::SecretCall& call, const std::string& waitingText, const char* consequence) {
     switch (AwaitKeyring(call, waitingText)) {
     case KeyringWaitEnd::Answered: break;
-    case KeyringWaitEnd::TimedOut: SayOnce(Reason(SecretStatus::TimedOut), consequence); return SecretStatus::TimedOut;
-    case KeyringWaitEnd::GivenUp: SayOnce("the wait for the keyring was given up", consequence); return SecretStatus::TimedOut;
+    case KeyringWaitEnd::TimedOut:
+        SayOnce(Reason(SecretStatus::TimedOut), consequence);
+        return SecretStatus::TimedOut;
+    case KeyringWaitEnd::GivenUp:
+        SayOnce("the wait for the keyring was given up", consequence);
+        return SecretStatus::TimedOut;
     }
     const SecretStatus status = call.Result().status;
     if (status != SecretStatus::Ok && status != SecretStatus::NotFound) SayOnce(Reason(status), consequence);
@@ -62,7 +66,8 @@ bool KeepInKeyring(const std::string& userName, const std::string& password) {
 }
 
 void RemoveFromKeyring(const std::string& userName) {
-    Await(platform::StartDeleteSecret(userName), "正在从钥匙环删除密码…", "the former user name's password stays in it");
+    Await(platform::StartDeleteSecret(userName), "正在从钥匙环删除密码…",
+          "the former user name's password stays in it");
 }
 
 void LeavePasswordToKeyring(std::optional<std::string> userName) { g_passwordLeftToKeyring = std::move(userName); }
