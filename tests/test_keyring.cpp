@@ -1,6 +1,7 @@
 // The password in the desktop's keyring: a real gnome-keyring-daemon in a D-Bus session of the test's own
 // (keyring_session.sh), looked into with secret-tool as any other program of the desktop would. One suite per
-// run, each in its own session: a working keyring, a locked one, one that stops answering, and no bus at all.
+// run, each in its own session: a working keyring, a locked one (twice: nothing unlocks it again), one that stops
+// answering, one whose unlock prompt shows on a desktop, and no bus at all.
 #include <gtest/gtest.h>
 
 #include <sys/resource.h>
@@ -253,8 +254,8 @@ protected:
     }
 };
 using LockedKeyring = Keyring;
-using LockedAtStart = Keyring;
-using KeyringPrompt = Keyring;  // on a desktop of its own (under_x.sh), where gcr's prompter can show  // a session of its own: nothing here unlocks the keyring once it is locked
+using LockedAtStart = Keyring;  // a session of its own: nothing here unlocks the keyring once it is locked
+using KeyringPrompt = Keyring;  // on a desktop of its own (under_x.sh), where gcr's prompter can show
 using UnansweredKeyring = Keyring;
 using NoSessionBus = WithMessageBoxes;
 using NoKeyringOnTheBus = WithMessageBoxes;
@@ -409,7 +410,7 @@ TEST_F(LockedAtStart, TheStartAsksTheKeyringNothingAndTheDialogsOkKeepsTheEntry)
     platform::seams::StopTrace();
     EXPECT_FALSE(waitedAtStart);
     EXPECT_EQ(startErr.find("zantoro:"), std::string::npos) << startErr;  // the keyring was not asked
-    EXPECT_FALSE(main.Frame1.Visible());                      // the sequence went on to its end
+    EXPECT_FALSE(main.Frame1.Visible());  // the sequence went on to its end
     EXPECT_EQ(Values(), (AccountValues{"someone", "", "from", "to", 1}));
 
     testing::internal::CaptureStderr();
