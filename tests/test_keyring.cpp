@@ -256,6 +256,7 @@ protected:
 using LockedKeyring = Keyring;
 using LockedAtStart = Keyring;  // a session of its own: nothing here unlocks the keyring once it is locked
 using KeyringPrompt = Keyring;  // on a desktop of its own (under_x.sh), where gcr's prompter can show
+using NewKeyringPrompt = Keyring;  // the same, and a daemon with no keyring yet (keyring_session.sh --no-keyring)
 using UnansweredKeyring = Keyring;
 using NoSessionBus = WithMessageBoxes;
 using NoKeyringOnTheBus = WithMessageBoxes;
@@ -580,6 +581,33 @@ TEST_F(UnansweredKeyring, TheFillsWaitEndsAtTheCloseBoxOrTheLimit) {
     programsite::UnloadEverything();
 }
 
+// Once the limit for a keyring that does not answer has passed, and some more, types keys into the prompt of
+// gcr's prompter, as the user would. Returns what the wait window said last before, and whether it was still up.
+struct PromptAnswer {
+    bool waitStillUp = false;
+    bool typed = false;
+    std::string caption;
+};
+std::function<void()> AnswerThePromptLate(PromptAnswer& answer, const std::string& xdotoolKeys) {
+    const auto start = std::chrono::steady_clock::now();
+    auto step = std::make_shared<std::function<void()>>();
+    *step = [&answer, xdotoolKeys, start, step] {
+        account::Form2* wait = KeyringWait();
+        if (wait) answer.caption = wait->Label1.Caption();
+        if (std::chrono::steady_clock::now() - start < account::kKeyringTimeLimit + 5s) {
+            QTimer::singleShot(200, *step);
+            return;
+        }
+        answer.waitStillUp = wait != nullptr;
+        const QString script = "w=$(xdotool search --onlyvisible --class gcr-prompter | head -n 1) && [ -n \"$w\" ] && "
+                               "xdotool windowactivate --sync \"$w\" && " +
+                               QString::fromStdString(xdotoolKeys);
+        answer.typed = QProcess::execute("bash", {"-c", script}) == 0;
+        *step = nullptr;  // ends the cycle the step's own copy keeps alive
+    };
+    return [step] { QTimer::singleShot(0, *step); };
+}
+
 // On a desktop, a locked keyring's unlock prompt is a window of gcr's prompter. However long the user takes over
 // it, the wait goes on, past the limit for a keyring that does not answer, and says where the answer is awaited;
 // the keyring's password typed there gives the read its password.
@@ -587,29 +615,32 @@ TEST_F(KeyringPrompt, AnUnlockPromptGetsTheUsersOwnTime) {
     ASSERT_NE(std::getenv("DISPLAY"), nullptr) << "run under under_x.sh";
     PutEntry("u", "kept pw");
     LockKeyring();
-    const auto start = std::chrono::steady_clock::now();
-    bool answered = false;
-    std::string caption;
-    std::function<void()> step = [&] {
-        account::Form2* wait = KeyringWait();
-        if (wait) caption = wait->Label1.Caption();
-        if (std::chrono::steady_clock::now() - start < account::kKeyringTimeLimit + 5s) {
-            QTimer::singleShot(200, step);
-            return;
-        }
-        answered = true;
-        EXPECT_NE(wait, nullptr) << "the wait ended while the prompt was up";
-        const int typed = QProcess::execute("bash", {"-c", "w=$(xdotool search --onlyvisible --name Unlock | head -n 1) && "
-                                                           "xdotool windowactivate --sync \"$w\" && "
-                                                           "xdotool type --delay 20 zantoro-test-keyring && xdotool key Return"});
-        EXPECT_EQ(typed, 0) << "no unlock prompt on the screen";
-    };
-    QTimer::singleShot(0, step);
+    PromptAnswer answer;
+    AnswerThePromptLate(answer, "xdotool type --delay 20 zantoro-test-keyring && xdotool key Return")();
     const account::KeyringRead read = account::KeyringPassword("u");
-    EXPECT_TRUE(answered);
-    EXPECT_EQ(caption, "请在钥匙环的提示窗口中作答…");
+    EXPECT_TRUE(answer.waitStillUp) << "the wait ended while the prompt was up";
+    EXPECT_TRUE(answer.typed) << "no prompt on the screen";
+    EXPECT_EQ(answer.caption, "请在钥匙环的提示窗口中作答…");
     EXPECT_EQ(read.outcome, account::KeyringRead::Outcome::Password);
     EXPECT_EQ(read.password, "kept pw");
+}
+
+// Where a keyring daemon runs but no keyring was ever made, the first save brings gcr's "Choose password for new
+// keyring". Answered after the limit, it still takes the password: line 2 stays empty.
+TEST_F(NewKeyringPrompt, TheNewKeyringsPromptGetsTheUsersOwnTime) {
+    ASSERT_NE(std::getenv("DISPLAY"), nullptr) << "run under under_x.sh";
+    PromptAnswer answer;
+    AnswerThePromptLate(answer, "xdotool type --delay 20 new-keyring-pw && xdotool key Tab && "
+                                "xdotool type --delay 20 new-keyring-pw && xdotool key Return")();
+    testing::internal::CaptureStderr();
+    ASSERT_TRUE(account::SaveAccount("u", "saved pw", "from", "to", 1).ok);
+    const std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_TRUE(answer.waitStillUp) << "the wait ended while the prompt was up";
+    EXPECT_TRUE(answer.typed) << "no prompt on the screen";
+    EXPECT_EQ(answer.caption, "请在钥匙环的提示窗口中作答…");
+    EXPECT_EQ(FileBytes(), FileOf("u", ""));
+    EXPECT_EQ(KeyringEntry("u"), "saved pw");
+    EXPECT_EQ(err.find("zantoro:"), std::string::npos) << err;
 }
 
 TEST_F(NoSessionBus, TheFileKeepsThePasswordScrambledAndTheProblemIsSaidOnce) {
