@@ -14,6 +14,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <optional>
 
 #include "account/account_file.h"
@@ -582,30 +583,29 @@ TEST_F(UnansweredKeyring, TheFillsWaitEndsAtTheCloseBoxOrTheLimit) {
 }
 
 // Once the limit for a keyring that does not answer has passed, and some more, types keys into the prompt of
-// gcr's prompter, as the user would. Returns what the wait window said last before, and whether it was still up.
+// gcr's prompter, as the user would; answer receives what the wait window said last before, and whether it was
+// still up. Answers while the timer lives.
 struct PromptAnswer {
     bool waitStillUp = false;
     bool typed = false;
     std::string caption;
 };
-std::function<void()> AnswerThePromptLate(PromptAnswer& answer, const std::string& xdotoolKeys) {
+std::unique_ptr<QTimer> AnswerThePromptLate(PromptAnswer& answer, const std::string& xdotoolKeys) {
+    auto timer = std::make_unique<QTimer>();
     const auto start = std::chrono::steady_clock::now();
-    auto step = std::make_shared<std::function<void()>>();
-    *step = [&answer, xdotoolKeys, start, step] {
+    QObject::connect(timer.get(), &QTimer::timeout, [&answer, xdotoolKeys, start, self = timer.get()] {
         account::Form2* wait = KeyringWait();
         if (wait) answer.caption = wait->Label1.Caption();
-        if (std::chrono::steady_clock::now() - start < account::kKeyringTimeLimit + 5s) {
-            QTimer::singleShot(200, *step);
-            return;
-        }
+        if (std::chrono::steady_clock::now() - start < account::kKeyringTimeLimit + 5s) return;
+        self->stop();
         answer.waitStillUp = wait != nullptr;
         const QString script = "w=$(xdotool search --onlyvisible --class gcr-prompter | head -n 1) && [ -n \"$w\" ] && "
                                "xdotool windowactivate --sync \"$w\" && " +
                                QString::fromStdString(xdotoolKeys);
         answer.typed = QProcess::execute("bash", {"-c", script}) == 0;
-        *step = nullptr;  // ends the cycle the step's own copy keeps alive
-    };
-    return [step] { QTimer::singleShot(0, *step); };
+    });
+    timer->start(200);
+    return timer;
 }
 
 // On a desktop, a locked keyring's unlock prompt is a window of gcr's prompter. However long the user takes over
@@ -616,7 +616,7 @@ TEST_F(KeyringPrompt, AnUnlockPromptGetsTheUsersOwnTime) {
     PutEntry("u", "kept pw");
     LockKeyring();
     PromptAnswer answer;
-    AnswerThePromptLate(answer, "xdotool type --delay 20 zantoro-test-keyring && xdotool key Return")();
+    const auto answering = AnswerThePromptLate(answer, "xdotool type --delay 20 zantoro-test-keyring && xdotool key Return");
     const account::KeyringRead read = account::KeyringPassword("u");
     EXPECT_TRUE(answer.waitStillUp) << "the wait ended while the prompt was up";
     EXPECT_TRUE(answer.typed) << "no prompt on the screen";
@@ -630,8 +630,8 @@ TEST_F(KeyringPrompt, AnUnlockPromptGetsTheUsersOwnTime) {
 TEST_F(NewKeyringPrompt, TheNewKeyringsPromptGetsTheUsersOwnTime) {
     ASSERT_NE(std::getenv("DISPLAY"), nullptr) << "run under under_x.sh";
     PromptAnswer answer;
-    AnswerThePromptLate(answer, "xdotool type --delay 20 new-keyring-pw && xdotool key Tab && "
-                                "xdotool type --delay 20 new-keyring-pw && xdotool key Return")();
+    const auto answering = AnswerThePromptLate(answer, "xdotool type --delay 20 new-keyring-pw && xdotool key Tab && "
+                                                       "xdotool type --delay 20 new-keyring-pw && xdotool key Return");
     testing::internal::CaptureStderr();
     ASSERT_TRUE(account::SaveAccount("u", "saved pw", "from", "to", 1).ok);
     const std::string err = testing::internal::GetCapturedStderr();
