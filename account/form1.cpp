@@ -90,6 +90,7 @@ void Form1::LoadSettingsIntoDialog() {
     keyringUnread_ = false;
     if (inKeyring && !Text1.Text().empty()) {
         const KeyringRead read = KeyringPassword(Text1.Text());
+        if (!IsLoaded()) return;  // the wait lets the exit run
         Text2.SetText(read.password);
         keyringUnread_ = read.outcome == KeyringRead::Outcome::Unreadable;
     }
@@ -106,6 +107,7 @@ void Form1::Command1_Click() {
                                                                                       : PasswordSource::Given;
     const SaveResult result =
         SaveAccount(Text1.Text(), Text2.Text(), Text3.Text(), Text4.Text(), Check1.Value(), source);
+    if (!IsLoaded()) return;  // the exit ran while the keyring was waited for
     if (!result.ok) {
         platform::MsgBox(result.error);
         return;

@@ -582,6 +582,44 @@ TEST_F(UnansweredKeyring, TheFillsWaitEndsAtTheCloseBoxOrTheLimit) {
     programsite::UnloadEverything();
 }
 
+// 退出 from the tray menu while a wait for the keyring shows, pressed at 填写登陆 or at the dialog's opening: the
+// wait ends with the program's windows, and nothing touches them afterwards.
+TEST_F(UnansweredKeyring, TheExitDuringAWaitEndsItWithTheWindows) {
+    programsite::Site();
+    PutEntry("u", "kept pw");
+    WriteFile(FileOf("u", ""));
+    account::LoadAccount();
+    const pid_t daemon = KeyringDaemon();
+    ASSERT_NE(daemon, 0);
+    for (const bool atTheDialog : {false, true}) {
+        SCOPED_TRACE(atTheDialog ? "the dialog's opening" : "填写登陆");
+        app::Form10& main = platform::Load<app::Form10>();
+        main.Show();
+        ASSERT_EQ(kill(daemon, SIGSTOP), 0);
+        bool exited = false;
+        std::function<void()> step = [&] {
+            account::Form2* wait = KeyringWait();
+            if (!wait || !IsActiveModal(*wait)) {
+                QTimer::singleShot(10, step);
+                return;
+            }
+            exited = true;
+            main.mnuExit_Click();
+        };
+        QTimer::singleShot(0, step);
+        Click(atTheDialog ? main.Command1 : main.Command31);
+        EXPECT_TRUE(exited);
+        EXPECT_TRUE(platform::Forms().empty());
+        probe::ProcessEventsFor(50);
+        kill(daemon, SIGCONT);
+        // The read given up is still out: the next round waits for its answer.
+        ASSERT_TRUE(probe::WaitUntil(
+            [] { return platform::ReadSecret("nobody", 1000ms).status == platform::SecretStatus::NotFound; }, 30000));
+    }
+    EXPECT_EQ(KeyringEntry("u"), "kept pw");
+    EXPECT_TRUE(prompts.empty());
+}
+
 // Once the limit for a keyring that does not answer has passed, and some more, types keys into the prompt of
 // gcr's prompter, as the user would; answer receives what the wait window said last before, and whether it was
 // still up. Answers while the timer lives.

@@ -267,7 +267,9 @@ void Label::SetVerticallyCentred(bool centred) {
 
 std::string Label::Caption() const { return As<QLabel>(*this)->text().toUtf8().toStdString(); }
 
-void Label::SetCaption(const std::string& caption) { As<QLabel>(*this)->setText(QString::fromUtf8(caption)); }
+void Label::SetCaption(const std::string& caption) {
+    if (QLabel* label = As<QLabel>(*this)) label->setText(QString::fromUtf8(caption));
+}
 
 // --- Frame
 
