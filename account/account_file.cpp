@@ -17,9 +17,15 @@ constexpr int kWriteChannel = 1;
 
 void LoadAccount() {
     AccountValues& values = Values();
+    LeavePasswordToKeyring(std::nullopt);
     ReadAccountFile({
         [&](const std::string& line) { values.credentials.UserName = line; },
-        [&](const std::string& line) { values.credentials.UserPassword = line; },
+        [&](const std::optional<std::string>& password) {
+            // The keyring is not asked now: a locked one would prompt at every start.
+            values.credentials.UserPassword = password.value_or("");
+            LeavePasswordToKeyring(password ? std::nullopt
+                                            : std::optional<std::string>(values.credentials.UserName));
+        },
         [&](const std::string& line) { values.route.FromStation = line; },
         [&](const std::string& line) { values.route.ToStation = line; },
         [&](QueryMode mode) { values.queryMode = mode; return true; },
@@ -30,14 +36,15 @@ void LoadAccount() {
 
 namespace {
 
-// The user name as the reading rule will give it back from line 1, which is what the keyring entry is looked
-// up by: a character code page 936 cannot write comes back as "?".
-std::string ReadBack(const std::string& userName) { return TrimSpaces(platform::FromAnsi(platform::ToAnsi(userName))); }
-
-// After a failed save: the keyring's entry under key goes back to what the old file and values gave.
+// After a failed save: the keyring's entry under key goes back to what the old file and values gave. An old
+// password that was never read from the entry is not known: the entry keeps the new one rather than lose both.
 void RestoreKeyringEntry(const std::string& key) {
     const AccountValues& old = Values();
-    KeepInKeyring(key, ReadBack(old.credentials.UserName) == key ? old.credentials.UserPassword : std::string());
+    if (old.credentials.UserName != key) {
+        KeepInKeyring(key, std::string());
+        return;
+    }
+    if (PasswordLeftToKeyring() != key) KeepInKeyring(key, old.credentials.UserPassword);
 }
 
 // The file's line for field; line 2 is given, since where the password goes is decided with the keyring.
@@ -56,11 +63,17 @@ std::string FileLine(AccountField field, const AccountValues& saved, const std::
 
 }  // namespace
 
-SaveResult SaveAccount(const Credentials& credentials, const Route& route, QueryMode queryMode) {
-    const AccountValues saved{{TrimSpaces(credentials.UserName), TrimSpaces(credentials.UserPassword)},
-                              {TrimSpaces(route.FromStation), TrimSpaces(route.ToStation), route.Date, route.QueryAfterFill},
-                              queryMode};
-    const std::string key = ReadBack(saved.credentials.UserName);
+SaveResult SaveAccount(const Credentials& credentials, const Route& route, QueryMode queryMode,
+                       PasswordSource source) {
+    const bool unread = source == PasswordSource::KeyringUnread;
+    const AccountValues saved{
+        {TrimSpaces(credentials.UserName), unread ? std::string() : TrimSpaces(credentials.UserPassword)},
+        {TrimSpaces(route.FromStation), TrimSpaces(route.ToStation), route.Date, route.QueryAfterFill},
+        queryMode};
+    // Written as "?", the name would read back as another user's, and be the keyring's key for that one.
+    if (const std::optional<std::string> unwritable = FirstUnwritable(saved.credentials.UserName))
+        return {false, "用户名中的“" + *unwritable + "”无法存入帐号文件，请改用其他字符。"};
+    const std::string& key = saved.credentials.UserName;
     const std::optional<std::string> formerKey = StoredUserName();
     // The new file is written beside the old one and replaces it only when complete, and the values follow only
     // then, so a failure anywhere leaves the old file and the old values together. The keyring is changed once
@@ -68,8 +81,9 @@ SaveResult SaveAccount(const Credentials& credentials, const Route& route, Query
     bool keyringChanged = false;
     try {
         platform::OpenFile(kAccountFilePath, platform::FileMode::Output, kWriteChannel);
-        keyringChanged = KeepInKeyring(key, saved.credentials.UserPassword);
-        const std::string line2 = keyringChanged ? std::string() : PasswordLine(saved.credentials.UserPassword);
+        keyringChanged = !unread && KeepInKeyring(key, saved.credentials.UserPassword);
+        const std::string line2 =
+            keyringChanged || unread ? std::string() : PasswordLine(saved.credentials.UserPassword);
         for (AccountField field : kAccountLines) platform::PrintLine(kWriteChannel, FileLine(field, saved, line2));
         platform::CloseFile(kWriteChannel);
     } catch (const platform::Error& error) {
@@ -82,6 +96,7 @@ SaveResult SaveAccount(const Credentials& credentials, const Route& route, Query
         throw;
     }
     Values() = saved;
+    LeavePasswordToKeyring(unread && !key.empty() ? std::optional<std::string>(key) : std::nullopt);
     // A keyring that just failed is not asked again: a locked one would prompt a second time.
     if (keyringChanged && formerKey && *formerKey != key) RemoveFromKeyring(*formerKey);
     return {true, {}};

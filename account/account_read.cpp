@@ -6,7 +6,6 @@
 #include "account/account_file.h"
 #include "account/account_lines.h"
 #include "account/account_text.h"
-#include "account/keyring_password.h"
 #include "account/password_line.h"
 #include "platform/codepage.h"
 #include "platform/error.h"
@@ -19,12 +18,12 @@ namespace {
 constexpr int kReadChannel = 2;
 
 // Applies the line that holds field; false ends the reading. An empty line 2 leaves the password to the
-// keyring's entry for the user name on line 1.
-bool ApplyLine(const AccountTargets& targets, AccountField field, const std::string& line, const std::string& userName) {
+// keyring's entry for the user name on line 1, which the reading does not ask.
+bool ApplyLine(const AccountTargets& targets, AccountField field, const std::string& line) {
     switch (field) {
     case AccountField::UserName: targets.userName(line); return true;
     case AccountField::Password:
-        targets.password(line.empty() ? KeyringPassword(userName) : PasswordFromLine(line));
+        targets.password(line.empty() ? std::nullopt : std::optional<std::string>(PasswordFromLine(line)));
         return true;
     case AccountField::FromStation: targets.fromStation(line); return true;
     case AccountField::ToStation: targets.toStation(line); return true;
@@ -59,11 +58,9 @@ void ForEachLine(const std::function<bool(int, const std::string&)>& apply) {
 }  // namespace
 
 void ReadAccountFile(const AccountTargets& targets) {
-    std::string userName;
     ForEachLine([&](int index, const std::string& line) {
-        if (index == 0) userName = line;
         if (index >= static_cast<int>(kAccountLines.size())) return true;  // read and ignored
-        return ApplyLine(targets, kAccountLines[index], line, userName);
+        return ApplyLine(targets, kAccountLines[index], line);
     });
 }
 

@@ -4,6 +4,8 @@
 #include <charconv>
 #include <cmath>
 
+#include "platform/codepage.h"
+
 namespace account {
 
 std::string NumberLine(std::int16_t value) {
@@ -49,6 +51,19 @@ std::optional<std::int16_t> ConvertMode(std::string_view text) {
     const double rounded = std::nearbyint(number);  // the default rounding mode: to nearest, ties to even
     if (!(rounded >= -32768.0 && rounded <= 32767.0)) return std::nullopt;
     return static_cast<std::int16_t>(rounded);
+}
+
+std::optional<std::string> FirstUnwritable(std::string_view text) {
+    const std::u16string units = platform::ToUtf16(text);
+    for (std::size_t i = 0; i < units.size(); ++i) {
+        // A character beyond the first plane is two units, and code page 936 writes none of them.
+        const bool pair = i + 1 < units.size() && units[i] >= 0xD800 && units[i] < 0xDC00 && units[i + 1] >= 0xDC00 &&
+                          units[i + 1] <= 0xDFFF;
+        const std::string character = platform::ToUtf8(units.substr(i, pair ? 2 : 1));
+        if (character != "?" && platform::ToAnsi(character) == "?") return character;
+        if (pair) ++i;
+    }
+    return std::nullopt;
 }
 
 }  // namespace account

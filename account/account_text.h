@@ -19,4 +19,8 @@ std::string NumberLine(std::int16_t value);
 // fit in 16 bits.
 std::optional<std::int16_t> ConvertMode(std::string_view text);
 
+// The first character of text that code page 936 cannot write (the file would hold "?" in its place), as
+// UTF-8; none when it can write them all.
+std::optional<std::string> FirstUnwritable(std::string_view text);
+
 }  // namespace account

@@ -1,6 +1,8 @@
 #include "account/form1.h"
 
 #include "account/account_file.h"
+#include "account/account_text.h"
+#include "account/keyring_password.h"
 #include "account/local_today.h"
 #include "account/station_list.h"
 #include "platform/forms.h"
@@ -82,7 +84,10 @@ Form1::Form1()
       Label5(*this, {480, 2685, 1035, 255}, "出发日期："),
       Combo3(*this, {1560, 2655, 1335, 300}, platform::ComboStyle::DropDownList),
       DTPicker1(*this, {2955, 2655, 1740, 300}),
-      Check2(*this, {1560, 3210, 1800, 300}, "填写后查询") {  // on the OK button's middle line
+      Check2(*this, {1560, 3210, 1800, 300}, "填写后查询"),  // on the OK button's middle line
+      Label6(*this, {720, 1440, 4800, 255}, "未能读取钥匙环，密码框留空时保留原密码。") {
+    Label6.SetForeColor({192, 0, 0});
+    Label6.SetVisible(false);
     Text2.SetPasswordChar('*');
     Text2.SetImeOff();
     FillStations(Combo1);
@@ -107,9 +112,13 @@ void Form1::Form_Load() {
 }
 
 void Form1::LoadSettingsIntoDialog() {
+    bool inKeyring = false;
     ReadAccountFile({
         [this](const std::string& line) { Text1.SetText(line); },
-        [this](const std::string& line) { Text2.SetText(line); },
+        [&](const std::optional<std::string>& password) {
+            Text2.SetText(password.value_or(""));
+            inKeyring = !password;
+        },
         [this](const std::string& line) { Text3.SetText(line); },
         [this](const std::string& line) { Text4.SetText(line); },
         [this](QueryMode mode) {
@@ -123,6 +132,14 @@ void Form1::LoadSettingsIntoDialog() {
         },
         [this](bool press) { Check2.SetValue(press ? 1 : 0); },
     });
+    keyringUnread_ = false;
+    if (inKeyring && !Text1.Text().empty()) {
+        const KeyringRead read = KeyringPassword(Text1.Text());
+        if (!IsLoaded()) return;  // the wait lets the exit run
+        Text2.SetText(read.password);
+        keyringUnread_ = read.outcome == KeyringRead::Outcome::Unreadable;
+    }
+    Label6.SetVisible(keyringUnread_);
 }
 
 void Form1::Combo1_Click() { Text3.SetText(Combo1.Text()); }
@@ -141,7 +158,11 @@ void Form1::DTPicker1_Change() { Combo3.SetListIndex(kDateChoiceFixed); }
 void Form1::Command1_Click() {
     const Route route{Text3.Text(), Text4.Text(), DateOfChoice(Combo3.ListIndex(), FromPicker(DTPicker1.Value())),
                       Check2.Value() == 1};
-    const SaveResult result = SaveAccount({Text1.Text(), Text2.Text()}, route, QueryMode{Check1.Value()});
+    // A password unread from the keyring is not an empty one: unless a new one was typed, the entry stays.
+    const PasswordSource source = keyringUnread_ && TrimSpaces(Text2.Text()).empty() ? PasswordSource::KeyringUnread
+                                                                                      : PasswordSource::Given;
+    const SaveResult result = SaveAccount({Text1.Text(), Text2.Text()}, route, QueryMode{Check1.Value()}, source);
+    if (!IsLoaded()) return;  // the exit ran while the keyring was waited for
     if (!result.ok) {
         platform::MsgBox(result.error);
         return;

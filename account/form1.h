@@ -35,9 +35,10 @@ public:
     platform::ComboBox Combo3;     // 不填, 今天, 明天, 后天, 3 天后 … 14 天后, 指定日期
     platform::DTPicker DTPicker1;  // the day: chosen here it is 指定日期; for the others it shows their day
     platform::CheckBox Check2;     // 填写后查询
+    platform::Label Label6;        // visible only when the keyring could not give the password
 
     // Fills the fields from the account file by the reading rule; a line the reading does not reach leaves
-    // its field as it was.
+    // its field as it was. An empty line 2 is the keyring's entry for the user name, read once the file is closed.
     void LoadSettingsIntoDialog();
 
     void Combo1_Click();
@@ -48,6 +49,10 @@ public:
 
 protected:
     void Form_Load() override;
+
+private:
+    // The keyring could not give the password: an OK with the password box left empty keeps its entry.
+    bool keyringUnread_ = false;
 };
 
 // Loads the dialog, fills it from the account file and shows it modally; returns when it is closed.

@@ -5,6 +5,7 @@
 #include "account/account_file.h"
 #include "account/account_values.h"
 #include "account/form1.h"
+#include "account/keyring_password.h"
 #include "app/fixed_settings.h"
 #include "automation/login_fill.h"
 #include "automation/query_fill.h"
@@ -242,9 +243,13 @@ void Form10::RunOneFill(const std::function<automation::FillResult(const automat
 }
 
 void Form10::Command31_Click() {
-    // The values as they are at the press: the settings dialog may change them while the fill yields.
-    RunOneFill([this, values = account::Values().credentials](const automation::FillStop* stop) {
-        return automation::LoginFill(PageWindow, WebBrowser1, values, Settings().Site(), stop);
+    if (runningFill_) return;  // starts nothing, so asks the keyring nothing
+    // The values as they are at the press, with the password the keyring keeps read now: the settings dialog
+    // may change them while the fill yields. The wait for the keyring lets the exit run.
+    const account::Credentials credentials = account::ValuesWithPassword().credentials;
+    if (!IsLoaded()) return;
+    RunOneFill([this, credentials](const automation::FillStop* stop) {
+        return automation::LoginFill(PageWindow, WebBrowser1, credentials, Settings().Site(), stop);
     });
 }
 

@@ -32,7 +32,8 @@ ZANTORO_BUILD_PACKAGES=(
 ZANTORO_TEST_PACKAGES=(
   xvfb xauth x11-utils xdotool openbox trayer imagemagick
   desktop-file-utils openssl
-  # the keyring tests: their own session bus and a real gnome-keyring-daemon, secret-tool to look into it
+  # the keyring tests: their own session bus and a real gnome-keyring-daemon (its prompter, gcr, comes with it),
+  # secret-tool to look into it
   gnome-keyring dbus libsecret-tools
   # the Qt-free core built for Windows (MinGW-w64, GoogleTest from its sources) and its tests run under Wine
   g++-mingw-w64-x86-64 wine64

@@ -1,8 +1,11 @@
 #!/usr/bin/env bash
 # Runs a test program in a D-Bus session of its own (started by dbus-run-session around this script) with a
-# real gnome-keyring-daemon, unlocked with a test password, its keyrings in a throw-away directory.
-#   dbus-run-session -- bash keyring_session.sh PROGRAM [ARGS...]
+# real gnome-keyring-daemon, unlocked with a test password, its keyrings in a throw-away directory. With
+# --no-keyring the daemon starts with no keyring at all, as on a desktop where none was ever made.
+#   dbus-run-session -- bash keyring_session.sh [--no-keyring] PROGRAM [ARGS...]
 set -euo pipefail
+keyring=1
+if [ "${1:-}" = --no-keyring ]; then keyring=0; shift; fi
 [ -n "${DBUS_SESSION_BUS_ADDRESS:-}" ] || { echo "keyring_session.sh: run me under dbus-run-session" >&2; exit 1; }
 home="$(mktemp -d)"
 trap 'rm -rf "$home"' EXIT
@@ -11,7 +14,11 @@ chmod 700 "$home/runtime"
 # The daemon finds its keyrings and its control socket by these; the test main sets its own afterwards.
 export XDG_DATA_HOME="$home/data" XDG_RUNTIME_DIR="$home/runtime"
 # In the foreground, as this script's child: the script ends it and collects it.
-printf '%s' "zantoro-test-keyring" | gnome-keyring-daemon --foreground --unlock --components=secrets >/dev/null &
+if [ "$keyring" = 1 ]; then
+  printf '%s' "zantoro-test-keyring" | gnome-keyring-daemon --foreground --unlock --components=secrets >/dev/null &
+else
+  gnome-keyring-daemon --foreground --components=secrets </dev/null >/dev/null &
+fi
 pid=$!
 for _ in $(seq 100); do
   dbus-send --session --print-reply --dest=org.freedesktop.DBus /org/freedesktop/DBus \

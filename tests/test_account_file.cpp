@@ -171,7 +171,8 @@ TEST_F(AccountFile, ReaderWithOtherTargetsStopsWhereTheTargetRefuses) {
     std::int16_t holder = 1;
     const auto put = [&](const std::string& line) { seen.push_back(line); };
     bool datesRead = false;
-    account::ReadAccountFile({put, put, put, put,
+    account::ReadAccountFile({put, [&](const std::optional<std::string>& password) { seen.push_back(password.value()); },
+                              put, put,
                               [&](account::QueryMode mode) {
                                   if (mode.value < 0 || mode.value > 2) return false;
                                   holder = mode.value;

@@ -151,6 +151,7 @@ TEST_F(SettingsDialog, WindowAndControlsAsDesigned) {
             {f.Text3, 1560, 1935, 2865, 300},  {f.Command1, 3480, 3120, 1215, 495}, {f.Text2, 1440, 960, 3255, 375},
             {f.Text1, 1440, 480, 3255, 375},   {f.Combo1, 1560, 1935, 3135, 300}, {f.Label4, 960, 2325, 615, 255},
             {f.Label3, 960, 1965, 615, 255},   {f.Label2, 720, 1020, 615, 255},  {f.Label1, 720, 540, 615, 255},
+            {f.Label6, 720, 1440, 4800, 255},
         };
         for (const auto& p : places) {
             EXPECT_EQ(p.control.Left(), p.left);
@@ -188,6 +189,7 @@ TEST_F(SettingsDialog, WindowAndControlsAsDesigned) {
                                                      "7 天后", "8 天后", "9 天后", "10 天后", "11 天后", "12 天后",
                                                      "13 天后", "14 天后", "指定日期"}));
         EXPECT_TRUE(As<QDateEdit>(f.DTPicker1)->calendarPopup());
+        EXPECT_FALSE(f.Label6.Visible());  // only when the keyring could not give the password
         EXPECT_EQ(As<QLineEdit>(f.Text2)->echoMode(), QLineEdit::Password);
         EXPECT_FALSE(W(f.Text2)->testAttribute(Qt::WA_InputMethodEnabled));
         EXPECT_FALSE(As<QPushButton>(f.Command1)->isDefault());
@@ -388,6 +390,46 @@ TEST_F(SettingsDialog, FailedSaveShowsItsDescriptionAndKeepsTheDialogOpen) {
     EXPECT_TRUE(closed);
     EXPECT_EQ(Prompts().back(), "设置成功！");
     EXPECT_EQ(account::Values().credentials.UserName, "user");
+}
+
+// Code page 936 cannot write these names: saved, each would come back from the file as another ("u?x1", "??"),
+// and two of them would be one account. OK refuses them, naming the character, and saves nothing.
+TEST_F(SettingsDialog, AUserNameCodePage936CannotWriteIsRefusedAndNothingIsSaved) {
+    const struct {
+        std::string name;
+        std::string character;  // the one the message names; none: the name is saved
+    } cases[] = {
+        {"u😀x1", "😀"},
+        {"u🐍x1", "🐍"},
+        {" 김철 ", "김"},
+        {"u?x1 北京", ""},  // a question mark of its own, and GBK's characters, are written as they are
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove_all(FilePath());
+        account::Values() = {{"before", "pw"}, {"", ""}, {0}};
+        boxes.clear();
+        const bool closed = WithDialog([&](Form1& f) {
+            f.Text1.SetText(c.name);
+            f.Text2.SetText("pw");
+            Click(f.Command1);
+            if (c.character.empty()) return;
+            ASSERT_EQ(boxes.size(), 1u);
+            EXPECT_NE(boxes[0].prompt.find("用户名"), std::string::npos) << boxes[0].prompt;
+            EXPECT_NE(boxes[0].prompt.find(c.character), std::string::npos) << boxes[0].prompt;
+            EXPECT_EQ(boxes[0].icon, 0);
+            EXPECT_EQ(f.Text1.Text(), c.name);  // the dialog stays, fields as typed
+        });
+        if (c.character.empty()) {
+            EXPECT_TRUE(closed);
+            EXPECT_EQ(Prompts(), std::vector<std::string>{"设置成功！"});
+            EXPECT_EQ(account::Values().credentials.UserName, c.name);
+            continue;
+        }
+        EXPECT_FALSE(closed);
+        EXPECT_FALSE(fs::exists(FilePath()));
+        EXPECT_EQ(account::Values(), (account::AccountValues{{"before", "pw"}, {"", ""}, {0}}));
+    }
 }
 
 // Only a choice from the list fills a station field: an exact station name typed into the list's edit part

@@ -10,6 +10,7 @@
 
 #include "account/account_file.h"
 #include "account/account_values.h"
+#include "account/keyring_password.h"
 #include "tests/support/account_probe.h"
 
 namespace {
@@ -73,4 +74,20 @@ TEST_F(StoredAccounts, SavingTheSameValuesWritesTheSameBytes) {
         // The first five lines byte for byte as they were; no date, no press.
         EXPECT_EQ(accountprobe::FileBytes(), StoredFile(c.file) + "\r\n0\r\n");
     }
+}
+
+// Line 2 empty: the password is the keyring's entry for line 1's name. Loading asks the keyring nothing, and a save
+// from a dialog that could not read the keyring writes the same bytes back, the entry left to the keyring.
+TEST_F(StoredAccounts, AFileThatLeavesThePasswordToTheKeyringKeepsItsBytesAndItsMeaning) {
+    const std::string bytes = StoredFile("account-keyring.dll");
+    ASSERT_FALSE(bytes.empty());
+    accountprobe::WriteFile(bytes);
+    account::Values() = {{"before", "before"}, {"before", "before"}, {9}};
+    account::LoadAccount();
+    EXPECT_EQ(account::Values(), (AccountValues{{"张三丰", ""}, {"深圳", "上海虹桥"}, {1}}));
+    EXPECT_EQ(account::PasswordLeftToKeyring(), "张三丰");
+    ASSERT_TRUE(
+        account::SaveAccount({"张三丰", ""}, {"深圳", "上海虹桥"}, {1}, account::PasswordSource::KeyringUnread).ok);
+    EXPECT_EQ(accountprobe::FileBytes(), bytes + "\r\n0\r\n");  // lines 6 and 7: no date, no press
+    EXPECT_EQ(account::PasswordLeftToKeyring(), "张三丰");
 }

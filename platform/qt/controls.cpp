@@ -268,6 +268,10 @@ void Label::SetVerticallyCentred(bool centred) {
 
 std::string Label::Caption() const { return As<QLabel>(*this)->text().toUtf8().toStdString(); }
 
+void Label::SetCaption(const std::string& caption) {
+    if (QLabel* label = As<QLabel>(*this)) label->setText(QString::fromUtf8(caption));
+}
+
 // --- Frame
 
 Frame::Frame(Form& form, const Twips& where, Container* in)

@@ -1,15 +1,20 @@
 #include "platform/secret_store.h"
 
+#include "secret_prompt_look_p.h"
+
 #include <QCoreApplication>
 #include <QEventLoop>
 #include <QPointer>
 #include <QTimer>
 #include <memory>
+#include <vector>
 #include <qt6keychain/keychain.h>
 
 #if defined(Q_OS_UNIX) && !defined(Q_OS_MACOS)
 #include <QDBusConnection>
 #include <QDBusMessage>
+#include <QDBusMetaType>
+#include <QDBusObjectPath>
 #endif
 
 namespace platform {
@@ -21,11 +26,18 @@ namespace {
 // answer is delivered to it.
 int g_pendingJobs = 0;
 
-struct Outcome {
-    bool finished = false;
-    QKeychain::Error error = QKeychain::OtherError;
-    QString data;
+}  // namespace
+
+struct SecretCall::State {
+    bool answered = false;
+    SecretRead read{SecretStatus::TimedOut, {}};
+    std::vector<QPointer<QEventLoop>> waiting;  // the Wait calls under way
+    SecretPromptLook look;
 };
+
+namespace {
+
+QString Service() { return QCoreApplication::applicationName(); }
 
 // Without a session bus the answer is known at once, and no event loop need run for it. (Connecting is no new
 // wait: Qt's tray and desktop theme connect to the same bus when the program starts.)
@@ -58,6 +70,28 @@ bool SecretServiceOnBus() {
 #endif
 }
 
+// Whether the store holds an entry under key in a locked keyring. An unlock prompt the user declined leaves the
+// read with no password and no error, which QtKeychain reports as no entry; the store's search, which prompts
+// for nothing, tells the two apart.
+bool LockedEntryOnBus(const QString& key) {
+#if defined(Q_OS_UNIX) && !defined(Q_OS_MACOS)
+    using Attributes = QMap<QString, QString>;
+    static const QMetaType registered = qDBusRegisterMetaType<Attributes>();
+    (void)registered;
+    QDBusMessage search = QDBusMessage::createMethodCall(
+        QStringLiteral("org.freedesktop.secrets"), QStringLiteral("/org/freedesktop/secrets"),
+        QStringLiteral("org.freedesktop.Secret.Service"), QStringLiteral("SearchItems"));
+    // The attributes QtKeychain gives its entries.
+    search << QVariant::fromValue(Attributes{{QStringLiteral("user"), key}, {QStringLiteral("server"), Service()}});
+    const QDBusMessage reply = QDBusConnection::sessionBus().call(search, QDBus::Block, 2000);
+    if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().size() < 2) return false;
+    return !qdbus_cast<QList<QDBusObjectPath>>(reply.arguments().at(1)).isEmpty();
+#else
+    (void)key;
+    return false;
+#endif
+}
+
 SecretStatus StatusOf(QKeychain::Error error) {
     switch (error) {
     case QKeychain::NoError: return SecretStatus::Ok;
@@ -70,26 +104,6 @@ SecretStatus StatusOf(QKeychain::Error error) {
     case QKeychain::OtherError: break;
     }
     return SecretServiceOnBus() ? SecretStatus::Failed : SecretStatus::Unavailable;
-}
-
-// Starts the job and waits for it at most timeLimit in an event loop of its own that lets no input through.
-// An unfinished job is left to end by itself (it deletes itself then); its late answer goes nowhere.
-Outcome Run(QKeychain::Job* job, std::chrono::milliseconds timeLimit) {
-    const auto outcome = std::make_shared<Outcome>();
-    QEventLoop loop;
-    QPointer<QEventLoop> waiting(&loop);
-    ++g_pendingJobs;
-    QObject::connect(job, &QKeychain::Job::finished, job, [outcome, waiting](QKeychain::Job* done) {
-        --g_pendingJobs;
-        outcome->finished = true;
-        outcome->error = done->error();
-        if (auto* read = qobject_cast<QKeychain::ReadPasswordJob*>(done)) outcome->data = read->textData();
-        if (waiting) waiting->quit();
-    });
-    QTimer::singleShot(timeLimit, &loop, &QEventLoop::quit);
-    job->start();
-    loop.exec(QEventLoop::ExcludeUserInputEvents);
-    return *outcome;
 }
 
 // Whether a call may start now; otherwise the status it gives at once. While an earlier call waits for its
@@ -106,8 +120,6 @@ bool MayStart(SecretStatus& refused) {
     return true;
 }
 
-QString Service() { return QCoreApplication::applicationName(); }
-
 template <class Job>
 Job* NewJob(const std::string& key) {
     auto* job = new Job(Service());
@@ -116,33 +128,93 @@ Job* NewJob(const std::string& key) {
     return job;
 }
 
+enum class Kind { Read, Write, Delete };
+
+SecretCall Refused(SecretStatus status) {
+    auto state = std::make_shared<SecretCall::State>();
+    state->answered = true;
+    state->read.status = status;
+    return SecretCall(state);
+}
+
+// Starts the job; its answer goes into the call's state, which the job keeps alive until then: a caller that
+// stopped waiting has dropped its copy, and the late answer goes nowhere.
+SecretCall Start(QKeychain::Job* job, Kind kind) {
+    auto state = std::make_shared<SecretCall::State>();
+    ++g_pendingJobs;
+    QObject::connect(job, &QKeychain::Job::finished, job, [state, kind](QKeychain::Job* done) {
+        --g_pendingJobs;
+        SecretStatus status = StatusOf(done->error());
+        if (status == SecretStatus::NotFound && LockedEntryOnBus(done->key())) status = SecretStatus::Denied;
+        if (kind == Kind::Delete && status == SecretStatus::NotFound) status = SecretStatus::Ok;
+        state->read.status = status;
+        if (status == SecretStatus::Ok && kind == Kind::Read)
+            if (auto* read = qobject_cast<QKeychain::ReadPasswordJob*>(done))
+                state->read.secret = read->textData().toStdString();
+        state->answered = true;
+        for (const QPointer<QEventLoop>& loop : state->waiting)
+            if (loop) loop->quit();
+    });
+    job->start();
+    return SecretCall(state);
+}
+
 }  // namespace
 
-SecretRead ReadSecret(const std::string& key, std::chrono::milliseconds timeLimit) {
+bool SecretCall::Answered() const { return state_->answered; }
+
+SecretRead SecretCall::Result() const {
+    return state_->answered ? state_->read : SecretRead{SecretStatus::TimedOut, {}};
+}
+
+bool SecretCall::AwaitsPrompt() const { return !state_->answered && state_->look.PromptDue(); }
+
+bool SecretCall::Wait(std::chrono::milliseconds timeLimit) const {
+    if (state_->answered) return true;
+    QEventLoop loop;
+    state_->waiting.emplace_back(&loop);
+    QTimer::singleShot(timeLimit, &loop, &QEventLoop::quit);
+    loop.exec(QEventLoop::ExcludeUserInputEvents);
+    std::erase_if(state_->waiting, [&](const QPointer<QEventLoop>& p) { return !p || p == &loop; });
+    return state_->answered;
+}
+
+SecretCall StartReadSecret(const std::string& key) {
     SecretStatus refused{};
-    if (!MayStart(refused)) return {refused, {}};
-    const Outcome outcome = Run(NewJob<QKeychain::ReadPasswordJob>(key), timeLimit);
-    if (!outcome.finished) return {SecretStatus::TimedOut, {}};
-    const SecretStatus status = StatusOf(outcome.error);
-    return {status, status == SecretStatus::Ok ? outcome.data.toStdString() : std::string()};
+    if (!MayStart(refused)) return Refused(refused);
+    return Start(NewJob<QKeychain::ReadPasswordJob>(key), Kind::Read);
+}
+
+SecretCall StartWriteSecret(const std::string& key, const std::string& secret) {
+    SecretStatus refused{};
+    if (!MayStart(refused)) return Refused(refused);
+    auto* job = NewJob<QKeychain::WritePasswordJob>(key);
+    job->setTextData(QString::fromStdString(secret));
+    return Start(job, Kind::Write);
+}
+
+SecretCall StartDeleteSecret(const std::string& key) {
+    SecretStatus refused{};
+    if (!MayStart(refused)) return Refused(refused);
+    return Start(NewJob<QKeychain::DeletePasswordJob>(key), Kind::Delete);
+}
+
+SecretRead ReadSecret(const std::string& key, std::chrono::milliseconds timeLimit) {
+    const SecretCall call = StartReadSecret(key);
+    call.Wait(timeLimit);
+    return call.Result();
 }
 
 SecretStatus WriteSecret(const std::string& key, const std::string& secret, std::chrono::milliseconds timeLimit) {
-    SecretStatus refused{};
-    if (!MayStart(refused)) return refused;
-    auto* job = NewJob<QKeychain::WritePasswordJob>(key);
-    job->setTextData(QString::fromStdString(secret));
-    const Outcome outcome = Run(job, timeLimit);
-    return outcome.finished ? StatusOf(outcome.error) : SecretStatus::TimedOut;
+    const SecretCall call = StartWriteSecret(key, secret);
+    call.Wait(timeLimit);
+    return call.Result().status;
 }
 
 SecretStatus DeleteSecret(const std::string& key, std::chrono::milliseconds timeLimit) {
-    SecretStatus refused{};
-    if (!MayStart(refused)) return refused;
-    const Outcome outcome = Run(NewJob<QKeychain::DeletePasswordJob>(key), timeLimit);
-    if (!outcome.finished) return SecretStatus::TimedOut;
-    const SecretStatus status = StatusOf(outcome.error);
-    return status == SecretStatus::NotFound ? SecretStatus::Ok : status;
+    const SecretCall call = StartDeleteSecret(key);
+    call.Wait(timeLimit);
+    return call.Result().status;
 }
 
 }  // namespace platform

@@ -91,6 +91,7 @@ public:
     // Text starts at the top unless centred between the label's top and bottom edges.
     void SetVerticallyCentred(bool centred);
     std::string Caption() const;
+    void SetCaption(const std::string& caption);
     std::function<void()> Click;
 };
 
