@@ -4,34 +4,19 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <string>
 
 #include "account/account_file.h"
 #include "account/account_values.h"
 #include "account/keyring_password.h"
 #include "tests/support/account_probe.h"
+#include "tests/support/stored_files.h"
 
 namespace {
 
 using account::AccountValues;
 
-std::string StoredFile(const char* name) {
-    std::ifstream in(std::string(ZANTORO_FIXTURE_DIR "/accounts/") + name, std::ios::binary);
-    EXPECT_TRUE(in.is_open()) << name;
-    return std::string(std::istreambuf_iterator<char>(in), {});
-}
-
-// Every printable ASCII character from "!" to "~", with a space inside after "P".
-std::string Printable() {
-    std::string text;
-    for (char c = '!'; c <= '~'; ++c) {
-        text += c;
-        if (c == 'P') text += ' ';
-    }
-    return text;
-}
+using storedfiles::Printable;
 
 struct StoredCase {
     const char* file;
@@ -57,7 +42,7 @@ protected:
 TEST_F(StoredAccounts, LoadBackToTheValuesTheyWereSavedFrom) {
     for (const StoredCase& c : kStored) {
         SCOPED_TRACE(c.file);
-        const std::string bytes = StoredFile(c.file);
+        const std::string bytes = storedfiles::Bytes(c.file);
         ASSERT_FALSE(bytes.empty());
         accountprobe::WriteFile(bytes);
         account::Values() = {{"before", "before"}, {"before", "before"}, {9}};
@@ -72,14 +57,14 @@ TEST_F(StoredAccounts, SavingTheSameValuesWritesTheSameBytes) {
         const AccountValues& v = c.values;
         ASSERT_TRUE(account::SaveAccount(v.credentials, v.route, v.queryMode).ok);
         // The first five lines byte for byte as they were; no date, no press.
-        EXPECT_EQ(accountprobe::FileBytes(), StoredFile(c.file) + "\r\n0\r\n");
+        EXPECT_EQ(accountprobe::FileBytes(), storedfiles::Bytes(c.file) + "\r\n0\r\n");
     }
 }
 
 // Line 2 empty: the password is the keyring's entry for line 1's name. Loading asks the keyring nothing, and a save
 // from a dialog that could not read the keyring writes the same bytes back, the entry left to the keyring.
 TEST_F(StoredAccounts, AFileThatLeavesThePasswordToTheKeyringKeepsItsBytesAndItsMeaning) {
-    const std::string bytes = StoredFile("account-keyring.dll");
+    const std::string bytes = storedfiles::Bytes("account-keyring.dll");
     ASSERT_FALSE(bytes.empty());
     accountprobe::WriteFile(bytes);
     account::Values() = {{"before", "before"}, {"before", "before"}, {9}};

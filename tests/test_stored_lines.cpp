@@ -4,8 +4,6 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
@@ -14,23 +12,11 @@
 #include "platform/linefile.h"
 #include "platform/trim.h"
 #include "tests/support/line_file_test.h"
+#include "tests/support/stored_files.h"
 
 namespace {
 
-std::string Fixture(const char* name) {
-    std::ifstream in(std::string(ZANTORO_FIXTURE_DIR "/accounts/") + name, std::ios::binary);
-    EXPECT_TRUE(in.is_open()) << name;
-    return std::string(std::istreambuf_iterator<char>(in), {});
-}
-
-std::string Printable() {
-    std::string text;
-    for (char c = '!'; c <= '~'; ++c) {
-        text += c;
-        if (c == 'P') text += ' ';
-    }
-    return text;
-}
+using storedfiles::Printable;
 
 struct StoredCase {
     const char* file;
@@ -49,7 +35,7 @@ using StoredLines = linefiletest::LineFile;
 TEST_F(StoredLines, ReadToTheSavedValuesAndWrittenBackByteForByte) {
     for (const StoredCase& c : kStored) {
         SCOPED_TRACE(c.file);
-        const std::string bytes = Fixture(c.file);
+        const std::string bytes = storedfiles::Bytes(c.file);
         Write("user.dll", bytes);
         platform::OpenFile("C:\\user.dll", platform::FileMode::Input, 2);
         std::vector<std::string> raw, values;
