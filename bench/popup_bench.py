@@ -178,9 +178,13 @@ def run_clicks(tools, site, command, env, log):
         tools.stop(proc)
 
 
-def measure(tools, floor, program, env, log, runs, kinds):
-    """Runs every pop-up measure `runs` times for each kind ("floor", "program") and returns the table's rows:
-    (measure, floor, program, ratio, target)."""
+FLOORS = ("floor", "floor-sw")
+
+
+def measure(tools, floor, program, env, log, runs, kinds, floor_sw_env):
+    """Runs every pop-up measure `runs` times for each kind ("floor", "floor-sw", "program"; floor-sw is the floor
+    with floor_sw_env) and returns the table's rows: (measure, floor, floor-sw, program, ÷floor, ÷floor-sw,
+    target), the target against floor-sw."""
     site = Site()
     threading.Thread(target=site.serve_forever, daemon=True).start()
     env = dict(env, ZANTORO_SITE_HOSTS="127.0.0.1,localhost", ZANTORO_FLAG_URL=site.url("/flag"),
@@ -191,20 +195,22 @@ def measure(tools, floor, program, env, log, runs, kinds):
             for what, page in (("clicks", "/click.html"), ("open", "/popups.html?stay"),
                                ("closed", "/popups.html?close")):
                 url = site.url(page)
-                command = [floor, url] if kind == "floor" else program
+                command = [floor, url] if kind in FLOORS else program
                 for _ in range(runs):
                     run_env = dict(env, ZANTORO_ENTRY_URL=url)
+                    if kind == "floor-sw":
+                        run_env.update(floor_sw_env)
                     if what == "clicks":
                         r = run_clicks(tools, site, command, run_env, log)
                     else:
                         r = run_script_popups(tools, site, command, run_env, log, stay=what == "open")
                     if "error" in r:
-                        print("%-8s pop-ups %-6s %s" % (kind, what, r["error"]), file=sys.stderr)
+                        print("%-9s pop-ups %-6s %s" % (kind, what, r["error"]), file=sys.stderr)
                     elif what == "clicks":
-                        print("%-8s pop-ups clicks, click to page requested (ms): %s"
+                        print("%-9s pop-ups clicks, click to page requested (ms): %s"
                               % (kind, " ".join("%.0f" % t for t in r["click_ms"])), file=sys.stderr)
                     else:
-                        print("%-8s pop-ups %-6s PSS %7.1f -> %7.1f MiB (main %7.1f -> %7.1f)  %d -> %d processes  "
+                        print("%-9s pop-ups %-6s PSS %7.1f -> %7.1f MiB (main %7.1f -> %7.1f)  %d -> %d processes  "
                               "%d windows" % (kind, what, r["pss_before"] / 1024.0, r["pss_after"] / 1024.0,
                                               r["main_before"] / 1024.0, r["main_after"] / 1024.0,
                                               r["procs_before"], r["procs_after"], r["windows"]), file=sys.stderr)
@@ -226,17 +232,19 @@ def rows(results):
 
     table = []
 
+    def ratio(p, f):
+        return "%.2f" % (p / f) if f and p is not None else "-"
+
     def row(name, what, value, digits, target, unit=1.0):
-        f, p = median("floor", what, value), median("program", what, value)
-        f, p = (None if f is None else f / unit), (None if p is None else p / unit)
-        table.append((name, fmt(f, digits), fmt(p, digits), "%.2f" % (p / f) if f and p is not None else "-",
-                      target))
+        values = [median(kind, what, value) for kind in FLOORS + ("program",)]
+        f, fsw, p = [None if v is None else v / unit for v in values]
+        table.append((name, fmt(f, digits), fmt(fsw, digits), fmt(p, digits), ratio(p, f), ratio(p, fsw), target))
 
     for i, label in ((0, "first"), (CLICKS - 1, "tenth")):
         row("click to pop-up page requested, %s pop-up (ms)" % label, "clicks", lambda r, i=i: r["click_ms"][i], 0,
-            "< 1000")
+            "<= 1.0")
     row("PSS per open pop-up, %d open (MiB)" % OPEN_POPUPS, "open",
-        lambda r: (r["pss_after"] - r["pss_before"]) / OPEN_POPUPS, 1, "<= 1.0", 1024.0)
+        lambda r: (r["pss_after"] - r["pss_before"]) / OPEN_POPUPS, 1, "<= 0.5", 1024.0)
     row("  of which the main process (MiB)", "open", lambda r: (r["main_after"] - r["main_before"]) / OPEN_POPUPS, 1,
         "", 1024.0)
     for label, key in (("before", "pss_before"), ("after", "pss_after")):
@@ -247,11 +255,12 @@ def rows(results):
         b, a = median(kind, "closed", lambda r: r["pss_before"]), median(kind, "closed", lambda r: r["pss_after"])
         return "%.2f" % (a / b) if a and b else "-"
 
-    table.append(("  PSS after against before", after_against_before("floor"), after_against_before("program"), "-",
-                  "<= 1.1"))
+    table.append(("  PSS after against before", after_against_before("floor"), after_against_before("floor-sw"),
+                  after_against_before("program"), "-", "-", "<= 1.1"))
 
     def processes(kind):
         return "/".join(fmt(median(kind, "closed", lambda r, k=k: r[k])) for k in ("procs_before", "procs_after"))
 
-    table.append(("  processes before / after", processes("floor"), processes("program"), "-", "same"))
+    table.append(("  processes before / after", processes("floor"), processes("floor-sw"), processes("program"), "-",
+                  "-", "same"))
     return table
