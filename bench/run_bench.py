@@ -1,7 +1,10 @@
 #!/usr/bin/env python3
 """Start-up time and memory of Zantoro against the floor program, measured from outside, under an X server.
 
-Both programs are started the same way and measured the same way, alternating, so that neither needs to report
+The floor runs twice over: as a bare browser starts by default ("floor", compositing through whatever OpenGL the
+machine has, llvmpipe without a GPU) and as a well-set bare browser on the software compositor ("floor-sw",
+QT_QUICK_BACKEND=software QT_XCB_GL_INTEGRATION=none); the goals are against floor-sw.
+All programs are started the same way and measured the same way, alternating, so that none needs to report
 anything itself. Each round starts every program twice on directories of its own: a first start on fresh ones
 (no profile, no cache) and a later start on what the first left. The program runs once per compositor path,
 each forced with ZANTORO_COMPOSITOR (software, opengl).
@@ -46,6 +49,9 @@ SCREEN_POLL_SECONDS = 0.002
 BASELINE_PAUSE_SECONDS = 0.5
 # The program's compositor paths, each forced through ZANTORO_COMPOSITOR, and the two cache states.
 PATHS = ("software", "opengl")
+# The floor's two ways of starting: as it comes, and on the software compositor with no OpenGL at all.
+FLOORS = ("floor", "floor-sw")
+FLOOR_SW_ENV = {"QT_QUICK_BACKEND": "software", "QT_XCB_GL_INTEGRATION": "none"}
 CACHE_STATES = ("first", "later")
 # The main window's start-up sequence waits this long on purpose before it navigates to the entry page:
 # Timer4's first tick after 200 ms, then Sleep(800) once the flag page is asked for.
@@ -352,7 +358,7 @@ def main():
     floor = first_existing(os.path.join(args.build, "bench", "zantoro_floor"))
     program = args.program or first_existing(os.path.join(args.build, "zantoro"),
                                              os.path.join(args.build, "app", "zantoro"))
-    kinds = ["floor"] if args.only_floor else ["floor"] + ["program-" + path for path in PATHS]
+    kinds = list(FLOORS) + ([] if args.only_floor else ["program-" + path for path in PATHS])
     for kind, path in (("floor", floor), ("program", program)):
         if (kind == "floor" or not args.only_floor) and not os.access(path, os.X_OK):
             sys.exit("missing %s: %s (build with scripts/bench)" % (kind, path))
@@ -387,7 +393,7 @@ def main():
         env["QTWEBENGINE_DISABLE_SANDBOX"] = "1"
     env.update({"ZANTORO_ENTRY_URL": entry, "ZANTORO_SITE_HOSTS": "127.0.0.1", "ZANTORO_FLAG_URL": site.url("/flag"),
                 "ZANTORO_NOTICE_URL": site.url("/notice"), "ZANTORO_UPDATE_URL": site.url("/update")})
-    commands = {"floor": [floor, entry], "program": [program]}
+    commands = {"floor": [floor, entry], "floor-sw": [floor, entry], "program": [program]}
     for path in PATHS:
         commands["program-" + path] = [program]
 
@@ -400,6 +406,8 @@ def main():
             os.makedirs(e[name], mode=0o700, exist_ok=True)
         if kind.startswith("program-"):
             e["ZANTORO_COMPOSITOR"] = kind[len("program-"):]
+        if kind == "floor-sw":
+            e.update(FLOOR_SW_ENV)
         return e
 
     wm = None if args.no_wm else start_window_manager(env)
@@ -420,7 +428,7 @@ def main():
                 home = os.path.join(scratch, "start-%d" % i)
                 for state in CACHE_STATES:
                     r = run_once(site, commands[kind], start_env(kind, home), log, screen, clients.get(kind),
-                                 kind != "floor")
+                                 kind not in FLOORS)
                     label = ("run " if counted else "warm-up ") + state
                     if "error" in r:
                         print("%-16s %-13s %s" % (kind, label, r["error"]), file=sys.stderr)
@@ -445,7 +453,8 @@ def main():
                 os.makedirs(trim_env[name], mode=0o700, exist_ok=True)
             if extras:
                 popup_rows = popup_bench.measure(sys.modules[__name__], floor, commands["program"], env, log,
-                                                 args.popup_runs, ["floor"] if args.only_floor else ["floor", "program"])
+                                                 args.popup_runs, list(FLOORS) + ([] if args.only_floor else ["program"]),
+                                                 FLOOR_SW_ENV)
             steps = []
             if extras and not args.only_floor:
                 steps_env = dict(env)
@@ -478,33 +487,42 @@ def main():
         values = sorted({str(r.get(key) or "-") for r in results.get((kind, state), []) if "error" not in r})
         return "/".join(values) or "-"
 
-    programs = [k for k in kinds if k != "floor"]
+    programs = [k for k in kinds if k not in FLOORS]
+
+    def ratio(p, f):
+        return "%.2f" % (p / f) if f and p is not None else "-"
+
     startup = []
     for state in CACHE_STATES:
         def against(name, key, floor_key, scale, digits, target):
-            f = median("floor", state, floor_key, scale)
-            row = [name, state, fmt(median("floor", state, key, scale), digits) if key == floor_key else "-"]
+            """A row: each floor's value, then each program's with its ratio to the floor and to floor-sw. The
+            target is against floor-sw."""
+            bases = [median(f, state, floor_key, scale) for f in FLOORS]
+            row = [name, state] + [fmt(median(f, state, key, scale), digits) if key == floor_key else "-"
+                                   for f in FLOORS]
             for kind in programs:
                 p = median(kind, state, key, scale)
                 if p is not None and key == "loaded_ms":
                     p -= PROGRAM_STARTUP_WAIT_MS
-                row += [fmt(p, digits), "%.2f" % (p / f) if f and p is not None else "-"]
+                row += [fmt(p, digits)] + [ratio(p, b) for b in bases]
             startup.append(tuple(row + [target]))
 
         against("first painted pixels (ms)", "paint_ms", "paint_ms", 1.0, 0, "")
-        against("buttons and notice in place, vs floor's paint (ms)", "buttons_ms", "paint_ms", 1.0, 0, "<= 0.6")
-        against("window mapped (ms)", "shown_ms", "shown_ms", 1.0, 0, "")
-        row = ["Timer4 fired (ms; 200 ms after the window loaded)", state, "-"]
+        against("buttons and notice in place, vs floors' paint (ms)", "buttons_ms", "paint_ms", 1.0, 0, "<= 1.0")
+        against("window mapped (ms)", "shown_ms", "shown_ms", 1.0, 0, "<= 0.8")
+        row = ["Timer4 fired (ms; 200 ms after the window loaded)", state] + ["-"] * len(FLOORS)
         for kind in programs:
-            row += [fmt(median(kind, state, "timer4_ms")), "-"]
+            row += [fmt(median(kind, state, "timer4_ms"))] + ["-"] * len(FLOORS)
         startup.append(tuple(row + [""]))
         against("page loaded, program less its %d ms wait (ms)" % PROGRAM_STARTUP_WAIT_MS, "loaded_ms", "loaded_ms",
-                1.0, 0, "<= 0.7")
-        against("memory, each physical page once (MiB)", "unique_kib", "unique_kib", 1024.0, 1, "<= 0.9")
+                1.0, 0, "<= 1.0")
+        against("memory, each physical page once (MiB)", "unique_kib", "unique_kib", 1024.0, 1, "<= 0.85")
         against("  PSS summed over the tree (MiB)", "pss_kib", "pss_kib", 1024.0, 1, "")
-        row = ["renderer", state, common("floor", state, "gl")]
+        row = ["renderer", state] + [common(f, state, "gl") if common(f, state, "gl") != "-" else "no OpenGL"
+                                     for f in FLOORS]
         for kind in programs:
-            row += [common(kind, state, "renderer") if common(kind, state, "gl") != "-" else "no OpenGL", "-"]
+            row += [common(kind, state, "renderer") if common(kind, state, "gl") != "-" else "no OpenGL"]
+            row += ["-"] * len(FLOORS)
         startup.append(tuple(row + [""]))
 
     rows = []
@@ -548,6 +566,9 @@ def main():
     rows.append(("GetStationCode, per name (ns)" + (", %d names" % names if names else ""), "-",
                  fmt(ns, 1) if ns is not None else "n/a (not built)", "-", ""))
 
+    # The rows of the fills and trims have one base of their own (in the floor's column) and no floor-sw.
+    rows = [r if len(r) == 7 else (r[0], r[1], "-", r[2], r[3], "-", r[4]) for r in rows]
+
     def table(headers, body):
         widths = [max(len(str(row[i])) for row in body + [headers]) for i in range(len(headers))]
         line = "  ".join("%-*s" % (widths[i], headers[i]) for i in range(len(headers)))
@@ -560,19 +581,20 @@ def main():
     print("Start-up against the floor: medians of %d alternating rounds, each program started on fresh directories "
           "(first start) and again on what that start left (later start); times from fork/exec" % runs)
     print("starts measured: " + ", ".join("%s %s %d ok" % (k, st, count(k, st)) for k in kinds for st in CACHE_STATES))
-    table(tuple(["measure", "cache", "floor"] + [h for k in programs for h in (k[len("program-"):], "ratio")]
-                + ["target"]), startup)
+    table(tuple(["measure", "cache"] + list(FLOORS)
+                + [h for k in programs for h in [k[len("program-"):]] + ["÷" + f for f in FLOORS]]
+                + ["target ÷floor-sw"]), startup)
     if extras:
         print()
         print("The program as started by a user (its own compositor choice)")
-        table(("measure", "floor", "program", "ratio", "target"), rows)
+        table(tuple(["measure"] + list(FLOORS) + ["program"] + ["÷" + f for f in FLOORS] + ["target"]), rows)
     for line in steps:
         print("program's own start-up, ms from the process start: " + line.split(" ", 1)[1])
     print("window shown: polled every %.0f ms; memory: %.0f s after the page loaded; window manager: %s"
           % (POLL_SECONDS * 1000, SETTLE_SECONDS, "openbox" if wm else "none"))
     sizes = ", ".join("%s %s" % (k, common(k, CACHE_STATES[0], "window")) for k in kinds)
     print("window size when measured: %s" % sizes)
-    print("screen polled every %.0f ms where each window settled; ratios of the buttons against the floor's first "
+    print("screen polled every %.0f ms where each window settled; ratios of the buttons against the floors' first "
           "paint; memory: distinct physical pages of the whole process tree%s"
           % (SCREEN_POLL_SECONDS * 1000, "" if any(median(k, st, "unique_kib") for k in kinds for st in CACHE_STATES)
              else " (n/a: page frame numbers need root)"))

@@ -81,6 +81,7 @@ void SubstituteChineseFonts() {
 }  // namespace
 
 Application::Application(int& argc, char** argv, const std::string& programName) {
+    if (LookOnlyAsked()) std::exit(LookOnly(QtArguments(argc, argv)));
     DropKnownNotices();  // before the QApplication, whose start already asks for the runtime folder
     // Qt WebEngine describes its graphics set-up on every start; a terminal shows only what went wrong.
     // QT_LOGGING_RULES still overrides this.

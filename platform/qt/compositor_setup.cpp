@@ -5,6 +5,9 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QGuiApplication>
+#include <QLibraryInfo>
+#include <QProcess>
 #include <QOffscreenSurface>
 #include <QOpenGLContext>
 #include <QOpenGLFunctions>
@@ -14,7 +17,15 @@
 #include <QTimer>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <ctime>
+#include <map>
+#include <string>
+#include <vector>
+
+#include <unistd.h>
 
 namespace platform {
 
@@ -23,9 +34,14 @@ namespace {
 constexpr const char* kXcbGlIntegration = "QT_XCB_GL_INTEGRATION";
 // The look at the renderer waits for the start-up's own work (the first page's load included) to be done.
 constexpr int kRendererLookDelayMs = 3000;
+// The program started again only to look at the renderer: it prints the answer after this prefix and ends.
+constexpr const char* kLookOnlyVariable = "ZANTORO_LOOK_AT_RENDERER_ONLY";
+constexpr const char* kAnswerPrefix = "renderer=";
+constexpr int kLookTimeoutMs = 20000;
 
 struct State {
-    Compositor active = Compositor::OpenGL;
+    CompositorInputs inputs;
+    CompositorChoice choice;
     bool setXcbGl = false;
     bool looked = false;
     QtMessageHandler previousHandler = nullptr;
@@ -48,18 +64,52 @@ std::string Lower(std::string text) {
 
 }  // namespace
 
-// A change of the devices (a driver installed, a GPU added) makes the renderer seen before stale.
+// A change of the devices (a driver installed, a GPU added, the user let onto the render node) makes the
+// renderer seen before stale.
 std::string GpuDevices() {
     QStringList nodes;
     for (const QFileInfo& node : QDir(QStringLiteral("/dev/dri")).entryInfoList(QDir::System | QDir::NoDotAndDotDot)) {
         const QString driver =
             QFileInfo(QStringLiteral("/sys/class/drm/%1/device/driver").arg(node.fileName())).symLinkTarget();
-        nodes << node.fileName() + u':' + QFileInfo(driver).fileName();
+        const bool open = ::access(QFile::encodeName(node.filePath()).constData(), R_OK | W_OK) == 0;
+        nodes << node.fileName() + u':' + QFileInfo(driver).fileName() + (open ? QStringLiteral(":rw") : QStringLiteral(":no"));
     }
     for (const QFileInfo& node : QDir(QStringLiteral("/dev")).entryInfoList({QStringLiteral("nvidia*")}, QDir::System))
         nodes << node.fileName();
     nodes.sort();
     return nodes.join(u',').toStdString();
+}
+
+// Each library by the file it resolves to, its size and time: a package update replaces the file. The drivers'
+// folder changes whenever a driver is added, removed or replaced.
+std::string GlLibraries() {
+    const QDir dir(QLibraryInfo::path(QLibraryInfo::LibrariesPath));
+    QStringList parts;
+    for (const char* name : {"libGL.so.1", "libGLX.so.0", "libGLX_mesa.so.0", "libGLX_nvidia.so.0", "libEGL.so.1",
+                             "libEGL_mesa.so.0", "libEGL_nvidia.so.0", "dri"}) {
+        const QFileInfo file(dir.filePath(QString::fromLatin1(name)));
+        if (!file.exists()) continue;
+        const QFileInfo target(file.canonicalFilePath());
+        parts << QStringLiteral("%1:%2:%3:%4")
+                     .arg(QString::fromLatin1(name), target.fileName(), QString::number(target.isDir() ? 0 : target.size()),
+                          QString::number(target.lastModified().toSecsSinceEpoch()));
+    }
+    for (const char* name : {"LIBGL_ALWAYS_SOFTWARE", "LIBGL_ALWAYS_INDIRECT", "GALLIUM_DRIVER", "MESA_LOADER_DRIVER_OVERRIDE",
+                             "LIBGL_DRIVERS_PATH", "__GLX_VENDOR_LIBRARY_NAME", "__EGL_VENDOR_LIBRARY_FILENAMES",
+                             "QT_XCB_GL_INTEGRATION", "QT_OPENGL", "LD_LIBRARY_PATH"}) {
+        if (qEnvironmentVariableIsSet(name))
+            parts << QString::fromLatin1(name) + u'=' + qEnvironmentVariable(name);
+    }
+    return parts.join(u',').simplified().toStdString();
+}
+
+std::string DisplayKind(const DisplayEnvironment& environment) {
+    const std::string named = Lower(environment.qpaPlatform.substr(0, environment.qpaPlatform.find(':')));
+    if (!named.empty() && named != "xcb") return named;
+    if (environment.display.empty()) return environment.waylandDisplay.empty() || !named.empty() ? "none" : "wayland";
+    const std::string host = environment.display.substr(0, environment.display.rfind(':'));
+    if (!host.empty() && host != "unix") return "x11-remote";
+    return environment.waylandDisplay.empty() ? "x11" : "xwayland";
 }
 
 namespace {
@@ -68,29 +118,38 @@ QString CacheFile() {
     return QDir(QStandardPaths::writableLocation(QStandardPaths::CacheLocation)).filePath(QStringLiteral("renderer"));
 }
 
+// The line "key=value" of the cache, keyed; a cache of an older form, missing a key, is no cache.
 void ReadCache(CompositorInputs& inputs) {
     QFile file(CacheFile());
     if (!file.open(QIODevice::ReadOnly | QIODevice::Text)) return;
-    bool devices = false, renderer = false;
+    std::map<std::string, std::string> values;
     while (!file.atEnd()) {
         const QString line = QString::fromUtf8(file.readLine()).trimmed();
-        if (line.startsWith(u"devices=")) {
-            inputs.cachedDevices = line.mid(8).toStdString();
-            devices = true;
-        } else if (line.startsWith(u"renderer=")) {
-            inputs.cachedRenderer = line.mid(9).toStdString();
-            renderer = true;
-        }
+        const qsizetype equals = line.indexOf(u'=');
+        if (equals > 0) values[line.left(equals).toStdString()] = line.mid(equals + 1).toStdString();
     }
-    inputs.cached = devices && renderer;
+    for (const char* key : {"devices", "gl", "display", "renderer"})
+        if (!values.count(key)) return;
+    inputs.cached = true;
+    inputs.cachedDevices = values["devices"];
+    inputs.cachedGlLibraries = values["gl"];
+    inputs.cachedDisplay = values["display"];
+    inputs.cachedRenderer = values["renderer"];
+    inputs.cachedAt = QString::fromStdString(values["seen"]).toLongLong();
+    inputs.softwareAnswers = QString::fromStdString(values["software"]).toInt();
 }
 
-void WriteCache(const std::string& devices, const QString& renderer) {
+// What a look found, against the machine as this start saw it.
+void WriteCache(const CompositorInputs& inputs, const QString& renderer) {
     const QString path = CacheFile();
     QDir().mkpath(QFileInfo(path).path());
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly | QIODevice::Text)) return;
-    file.write("devices=" + QByteArray::fromStdString(devices) + "\nrenderer=" + renderer.simplified().toUtf8() + "\n");
+    const QByteArray seen = renderer.simplified().toUtf8();
+    file.write("devices=" + QByteArray::fromStdString(inputs.devices) + "\ngl=" +
+               QByteArray::fromStdString(inputs.glLibraries) + "\ndisplay=" + QByteArray::fromStdString(inputs.display) +
+               "\nrenderer=" + seen + "\nseen=" + QByteArray::number(static_cast<qlonglong>(std::time(nullptr))) +
+               "\nsoftware=" + QByteArray::number(SoftwareAnswersAfter(inputs, seen.toStdString())) + "\n");
     file.commit();
 }
 
@@ -109,6 +168,24 @@ QString LookAtRenderer() {
     return renderer;
 }
 
+// The software path has no OpenGL in this process: the program itself, started again to look and nothing else,
+// says what a context would be. Only an answer it gave counts; a look cut short says nothing.
+void LookInAnotherProcess() {
+    auto* child = new QProcess(QCoreApplication::instance());
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QString::fromLatin1(kLookOnlyVariable), QStringLiteral("1"));
+    child->setProcessEnvironment(environment);
+    child->setStandardErrorFile(QProcess::nullDevice());
+    QObject::connect(child, &QProcess::finished, child, [child](int code, QProcess::ExitStatus status) {
+        const QString answer = QString::fromUtf8(child->readAllStandardOutput()).trimmed();
+        if (status == QProcess::NormalExit && code == 0 && answer.startsWith(QLatin1String(kAnswerPrefix)))
+            WriteCache(Current().inputs, answer.mid(static_cast<qsizetype>(std::strlen(kAnswerPrefix))));
+        child->deleteLater();
+    });
+    QTimer::singleShot(kLookTimeoutMs, child, [child] { child->kill(); });
+    child->start(QCoreApplication::applicationFilePath(), {});
+}
+
 // Without GL the window system and the browser each say so once, as a warning: on this path that is the plan,
 // not a fault, and a terminal shows only what went wrong.
 void QuietWithoutGl(QtMsgType type, const QMessageLogContext& context, const QString& message) {
@@ -117,6 +194,11 @@ void QuietWithoutGl(QtMsgType type, const QMessageLogContext& context, const QSt
          message.startsWith(QLatin1String("No suitable graphics backend found"))))
         return;
     if (QtMessageHandler previous = Current().previousHandler) previous(type, context, message);
+}
+
+bool SameMachine(const CompositorInputs& inputs) {
+    return inputs.cached && inputs.cachedDevices == inputs.devices && inputs.cachedGlLibraries == inputs.glLibraries &&
+           inputs.cachedDisplay == inputs.display;
 }
 
 }  // namespace
@@ -129,29 +211,58 @@ bool IsSoftwareRenderer(const std::string& renderer) {
     return false;
 }
 
-Compositor ChooseCompositor(const CompositorInputs& inputs) {
-    if (!inputs.userQuickBackend.empty())
-        return Lower(inputs.userQuickBackend) == "software" ? Compositor::Software : Compositor::OpenGL;
+CompositorChoice ChooseCompositor(const CompositorInputs& inputs) {
+    if (!inputs.userQuickBackend.empty()) {
+        const bool software = Lower(inputs.userQuickBackend) == "software";
+        return {software ? Compositor::Software : Compositor::OpenGL, !software};
+    }
     const std::string forced = Lower(inputs.forced);
-    if (forced == "software") return Compositor::Software;
-    if (forced == "opengl") return Compositor::OpenGL;
-    if (inputs.cached && inputs.cachedDevices == inputs.devices)
-        return IsSoftwareRenderer(inputs.cachedRenderer) ? Compositor::Software : Compositor::OpenGL;
+    if (forced == "software") return {Compositor::Software, false};
+    if (forced == "opengl") return {Compositor::OpenGL, true};
+    if (SameMachine(inputs)) {
+        if (!IsSoftwareRenderer(inputs.cachedRenderer)) return {Compositor::OpenGL, true};
+        const std::int64_t age = inputs.now - inputs.cachedAt;
+        const bool trusted = inputs.softwareAnswers >= kTrustedSoftwareAnswers && age >= 0 &&
+                             age < kSoftwareAnswerLifetimeSeconds;
+        return {Compositor::Software, !trusted};
+    }
     // Mesa without a GPU device renders in software; with one, the renderer is looked at after the first frame.
-    return inputs.devices.empty() ? Compositor::Software : Compositor::OpenGL;
+    return {inputs.devices.empty() ? Compositor::Software : Compositor::OpenGL, true};
 }
 
-Compositor ActiveCompositor() { return Current().active; }
+int SoftwareAnswersAfter(const CompositorInputs& inputs, const std::string& renderer) {
+    if (!IsSoftwareRenderer(renderer)) return 0;
+    if (!SameMachine(inputs) || !IsSoftwareRenderer(inputs.cachedRenderer)) return 1;
+    return std::min(inputs.softwareAnswers, kTrustedSoftwareAnswers) + 1;
+}
+
+Compositor ActiveCompositor() { return Current().choice.compositor; }
+
+bool LookOnlyAsked() { return qEnvironmentVariableIsSet(kLookOnlyVariable); }
+
+int LookOnly(std::vector<std::string> args) {
+    qunsetenv(kLookOnlyVariable);
+    std::vector<char*> pointers;
+    for (std::string& arg : args) pointers.push_back(arg.data());
+    pointers.push_back(nullptr);
+    int count = static_cast<int>(args.size());
+    QGuiApplication app(count, pointers.data());
+    std::printf("%s%s\n", kAnswerPrefix, LookAtRenderer().simplified().toUtf8().constData());
+    return 0;
+}
 
 void SetUpCompositor() {
-    CompositorInputs inputs;
+    State& state = Current();
+    CompositorInputs& inputs = state.inputs;
     inputs.userQuickBackend = Env("QT_QUICK_BACKEND");
     inputs.forced = Env("ZANTORO_COMPOSITOR");
     inputs.devices = GpuDevices();
+    inputs.glLibraries = GlLibraries();
+    inputs.display = DisplayKind({Env("QT_QPA_PLATFORM"), Env("WAYLAND_DISPLAY"), Env("DISPLAY")});
+    inputs.now = std::time(nullptr);
     ReadCache(inputs);
-    State& state = Current();
-    state.active = ChooseCompositor(inputs);
-    if (state.active != Compositor::Software) return;
+    state.choice = ChooseCompositor(inputs);
+    if (state.choice.compositor != Compositor::Software) return;
     // The user's own backend is Qt Quick's to read; only our choice is said here.
     if (inputs.userQuickBackend.empty()) QQuickWindow::setGraphicsApi(QSGRendererInterface::Software);
     if (!qEnvironmentVariableIsSet(kXcbGlIntegration)) {
@@ -170,9 +281,14 @@ void CompositorSetUpDone() {
 
 void FirstFrameShown() {
     State& state = Current();
-    if (state.looked || state.active != Compositor::OpenGL) return;
+    if (state.looked || !state.choice.lookAgain) return;
     state.looked = true;
-    QTimer::singleShot(kRendererLookDelayMs, [] { WriteCache(GpuDevices(), LookAtRenderer()); });
+    QTimer::singleShot(kRendererLookDelayMs, [] {
+        if (Current().choice.compositor == Compositor::OpenGL)
+            WriteCache(Current().inputs, LookAtRenderer());
+        else
+            LookInAnotherProcess();
+    });
 }
 
 }  // namespace platform
