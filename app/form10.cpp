@@ -192,10 +192,8 @@ void Form10::Form_Unload(int& /*Cancel*/) {
 
 void Form10::Form_Resize() {
     // A window smaller than the margins (minimised, say) leaves the browser at no size rather than a negative one.
-    WebBrowser1.SetTop(0);
-    WebBrowser1.SetLeft(0);
-    WebBrowser1.SetHeight(std::max(0, Height() - 180));
-    WebBrowser1.SetWidth(std::max(0, Width() - 140));
+    // In one step: the page view lays itself out once per resize, not once per edge.
+    WebBrowser1.Move({0, 0, std::max(0, Width() - 140), std::max(0, Height() - 180)});
 }
 
 void Form10::Command2_Click() {
