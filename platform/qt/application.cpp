@@ -9,7 +9,7 @@
 #include <cstdlib>
 
 #include "browser/engine_work_p.h"
-#include "compositor_setup_p.h"
+#include "compositor_p.h"
 #include "known_notices_p.h"
 #include "trace_p.h"
 

@@ -10,7 +10,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "compositor_setup_p.h"
+#include "compositor_p.h"
 #include "window_background_p.h"
 #include "form_hold_p.h"
 #include "form_p.h"

@@ -1,6 +1,6 @@
 // The renderer seen at the previous start decides without a GL context of its own: making one before the
 // first frame is what costs on a software renderer (llvmpipe loads LLVM; ~40 ms of Qt's start here).
-#include "compositor_setup_p.h"
+#include "compositor_p.h"
 
 #include <QDir>
 #include <QFile>
