@@ -21,6 +21,7 @@
 #include "screen_p.h"
 #include "handle_table_p.h"
 #include "trace_p.h"
+#include "layer_access_p.h"
 
 namespace platform {
 
@@ -40,7 +41,9 @@ QFont ToQFont(const Font& font) {
     return f;
 }
 
-WidgetHost& ContainerOf(Form& form, Container* in) { return in ? in->ContainerHost() : form.ContainerHost(); }
+WidgetHost& ContainerOf(Form& form, Container* in) {
+    return LayerAccess::ContainerHost(in ? *in : static_cast<Container&>(form));
+}
 
 // Creates the widget in its container, places it and registers it under the container's handle.
 std::unique_ptr<WidgetHost> MakeHost(Form& form, Container* in, const char* className, const Twips& where,
@@ -135,7 +138,7 @@ private:
 
 template <class W>
 W* As(const Control& control) {
-    return static_cast<W*>(FormAccess::Host(control).widget.data());
+    return static_cast<W*>(LayerAccess::Host(control).widget.data());
 }
 
 }  // namespace

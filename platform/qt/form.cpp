@@ -26,6 +26,7 @@
 #include "platform/menu.h"
 #include "platform/screen.h"
 #include "platform/window.h"
+#include "layer_access_p.h"
 
 namespace platform {
 
@@ -87,7 +88,7 @@ void FormWidget::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
     if (!host_.loaded) return;
     UpdateSizeLimits(host_);
-    FormAccess::Resize(host_.form);
+    LayerAccess::Resize(host_.form);
 }
 
 void FormWidget::showEvent(QShowEvent* event) {
@@ -147,7 +148,7 @@ constexpr int kFirstFrameWaitMs = 500;
 }  // namespace
 
 void WhenOnScreen(Form& form, std::function<void()> work) {
-    FormHost& h = FormAccess::Host(form);
+    FormHost& h = LayerAccess::Host(form);
     if (h.onScreen) {
         work();
         return;
@@ -178,7 +179,7 @@ bool FormWidget::event(QEvent* event) {
         else
             RunOnScreenWorkSoon(host_);
     }
-    if (event->type() == QEvent::WindowDeactivate && host_.loaded) FormAccess::LostFocus(host_.form);
+    if (event->type() == QEvent::WindowDeactivate && host_.loaded) LayerAccess::LostFocus(host_.form);
     if (event->type() == QEvent::WindowStateChange && host_.loaded) UpdateSizeLimits(host_);
     return handled;
 }
@@ -244,7 +245,7 @@ void UpdateSizeLimits(FormHost& host) {
 Form::Form(const FormOptions& options) : host_(std::make_unique<FormHost>(*this, options)) {}
 
 Form::~Form() {
-    FormHost& h = FormAccess::Host(*this);
+    FormHost& h = LayerAccess::Host(*this);
     if (h.loaded) {
         // Destroyed without Unload: the loaded forms must not keep a dangling entry.
         ForgetLoadedForm(*this);
@@ -254,7 +255,7 @@ Form::~Form() {
 HWND Form::hWnd() const { return host_->hwnd; }
 
 void Form::Show(bool modal) {
-    FormHost& h = FormAccess::Host(*this);
+    FormHost& h = LayerAccess::Host(*this);
     QWidget* w = h.widget;
     if (!h.loaded || !w) return;
     // An owned dialog is the window's whose code shows it, picked now: the native window takes it when shown.
@@ -359,9 +360,9 @@ void Form::SetFocus() {
     w->setFocus(Qt::OtherFocusReason);
 }
 
-HICON Form::Icon() const { return FormAccess::Host(const_cast<Form&>(*this)).options.icon; }
+HICON Form::Icon() const { return LayerAccess::Host(const_cast<Form&>(*this)).options.icon; }
 
-bool Form::IsLoaded() const { return FormAccess::Host(const_cast<Form&>(*this)).loaded; }
+bool Form::IsLoaded() const { return LayerAccess::Host(const_cast<Form&>(*this)).loaded; }
 
 void Form::PopupMenu(Menu& menu) {
     FormHold hold(*this);  // the menu's loop may choose an item that unloads the form

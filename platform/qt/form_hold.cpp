@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "form_p.h"
+#include "layer_access_p.h"
 
 namespace platform {
 
@@ -28,7 +29,7 @@ public:
         auto& unloaded = Unloaded();
         auto it = std::find_if(unloaded.begin(), unloaded.end(), [&](const auto& owned) { return owned.get() == form_; });
         if (it == unloaded.end()) return;
-        FormHost& h = FormAccess::Host(**it);
+        FormHost& h = LayerAccess::Host(**it);
         h.releasePosted = false;
         if (h.busy > 0) return;  // held again meanwhile: the last hold posts the release anew
         std::unique_ptr<Form> owned = std::move(*it);
@@ -54,7 +55,7 @@ void PostRelease(FormHost& h) {
 
 }  // namespace
 
-FormHold::FormHold(Form& form) : host_(FormAccess::Host(form)) {
+FormHold::FormHold(Form& form) : host_(LayerAccess::Host(form)) {
     ++host_.busy;
     Held().push_back(&host_);
 }
@@ -75,7 +76,7 @@ Form* InnermostHeldForm() {
 }
 
 void ReleaseWhenUnheld(std::unique_ptr<Form> form) {
-    FormHost& h = FormAccess::Host(*form);
+    FormHost& h = LayerAccess::Host(*form);
     Unloaded().push_back(std::move(form));
     PostRelease(h);
 }

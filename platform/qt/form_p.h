@@ -1,5 +1,5 @@
-// Layer-internal: the Qt side of a form, its top-level widget and lifecycle state, and the way into a form's
-// protected events and private host. Implemented in form.cpp.
+// Layer-internal: the Qt side of a form, its top-level widget and lifecycle state. Implemented in form.cpp; the
+// way into a form's designer events and host is LayerAccess (layer_access_p.h).
 #pragma once
 #include <QDialog>
 #include <QEventLoop>
@@ -58,19 +58,6 @@ struct FormHost : WidgetHost {
     std::vector<QEventLoop*> modalLoops;
     std::vector<QPointer<QDialog>> dialogs;  // the pages' script dialogs, open in their own loops
     std::shared_ptr<bool> alive = std::make_shared<bool>(true);
-};
-
-// Reaches the protected designer events and the private host of a form, and the host of a control.
-struct FormAccess {
-    static FormHost& Host(Form& form) { return static_cast<FormHost&>(*form.host_); }
-    static WidgetHost& Host(const Control& control) { return *control.host_; }
-    static void Load(Form& form) { RaiseFor(form, [&] { form.Form_Load(); }); }
-    static void QueryUnload(Form& form, int& cancel, int mode) {
-        RaiseFor(form, [&] { form.Form_QueryUnload(cancel, mode); });
-    }
-    static void UnloadEvent(Form& form, int& cancel) { RaiseFor(form, [&] { form.Form_Unload(cancel); }); }
-    static void Resize(Form& form) { RaiseFor(form, [&] { form.Form_Resize(); }); }
-    static void LostFocus(Form& form) { RaiseFor(form, [&] { form.Form_LostFocus(); }); }
 };
 
 // Runs work once the form's first frame is on screen, from the event loop: what the window can show without

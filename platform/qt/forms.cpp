@@ -10,6 +10,7 @@
 #include "forms_p.h"
 #include "handle_table_p.h"
 #include "session_end_p.h"
+#include "layer_access_p.h"
 
 namespace platform {
 
@@ -33,20 +34,20 @@ void ForgetLoadedForm(Form& form) {
 }
 
 void AdoptLoadedForm(std::unique_ptr<Form> form) {
-    FormAccess::Host(*form).loaded = true;
+    LayerAccess::Host(*form).loaded = true;
     Loaded().push_back(std::move(form));
     WatchSessionEnd(&Forms);
 }
 
-void RunLoadEvent(Form& form) { FormAccess::Load(form); }
+void RunLoadEvent(Form& form) { LayerAccess::Load(form); }
 
 bool UnloadForm(Form& form, int unloadMode) {
-    FormHost& h = FormAccess::Host(form);
+    FormHost& h = LayerAccess::Host(form);
     if (!h.loaded || h.unloading) return false;
     h.unloading = true;
     int cancel = 0;
-    FormAccess::QueryUnload(form, cancel, unloadMode);
-    if (cancel == 0 && h.loaded) FormAccess::UnloadEvent(form, cancel);
+    LayerAccess::QueryUnload(form, cancel, unloadMode);
+    if (cancel == 0 && h.loaded) LayerAccess::UnloadEvent(form, cancel);
     h.unloading = false;
     if (cancel != 0 || !h.loaded) return false;
 

@@ -4,14 +4,15 @@
 
 #include "form_p.h"
 #include "menu_p.h"
+#include "layer_access_p.h"
 
 namespace platform {
 
 namespace {
 QMenu* EnsurePopup(Menu& menu) {
-    Menu::Impl& d = Menu::Impl::Of(menu);
+    auto& d = LayerAccess::Inside(menu);
     if (!d.popup) {
-        d.popup = new QMenu(FormAccess::Host(*d.form).widget);
+        d.popup = new QMenu(LayerAccess::Host(*d.form).widget);
         if (d.action) d.action->setMenu(d.popup);
     }
     return d.popup;
@@ -61,11 +62,11 @@ void Menu::SetEnabled(bool value) {
 
 void RaiseChoice(Menu& item) {
     if (!item.Enabled()) return;
-    RaiseFor(*Menu::Impl::Of(item).form, [&] {
+    RaiseFor(*LayerAccess::Inside(item).form, [&] {
         if (item.Click) item.Click();
     });
 }
 
-QMenu* MenuWidget(Menu& menu) { return Menu::Impl::Of(menu).popup; }
+QMenu* MenuWidget(Menu& menu) { return LayerAccess::Inside(menu).popup; }
 
 }  // namespace platform

@@ -20,8 +20,6 @@ struct Menu::Impl {
     QPointer<QMenu> popup;     // top level, or an item that has items
     QPointer<QAction> action;  // an item
     std::vector<Menu*> items;
-
-    static Impl& Of(Menu& menu) { return *menu.d_; }
 };
 
 void RaiseChoice(Menu& item);

@@ -10,12 +10,13 @@
 #include "form_p.h"
 #include "frame_extents_p.h"
 #include "platform/forms.h"
+#include "layer_access_p.h"
 
 namespace platform {
 
 namespace {
 
-QWidget* WindowOfForm(Form* form) { return form ? FormAccess::Host(*form).widget.data() : nullptr; }
+QWidget* WindowOfForm(Form* form) { return form ? LayerAccess::Host(*form).widget.data() : nullptr; }
 
 QWidget* ActiveForm() {
     QWidget* active = QApplication::activeWindow();

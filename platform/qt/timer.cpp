@@ -4,10 +4,11 @@
 
 #include "form_p.h"
 #include "timer_p.h"
+#include "layer_access_p.h"
 
 namespace platform {
 
-bool Timer::Impl::FormRuns() const { return *formAlive && !FormAccess::Host(*form).unloaded; }
+bool Timer::Impl::FormRuns() const { return *formAlive && !LayerAccess::Host(*form).unloaded; }
 
 // Windows timers stop at interval 0; so does this one, rather than firing continuously.
 void Timer::Impl::Apply() {
@@ -19,17 +20,17 @@ void Timer::Impl::Apply() {
 
 Timer::Timer(Form& form, int intervalMs, bool enabled) : d_(std::make_unique<Impl>()) {
     d_->form = &form;
-    d_->formAlive = FormAccess::Host(form).alive;
+    d_->formAlive = LayerAccess::Host(form).alive;
     d_->interval = intervalMs;
     d_->enabled = enabled;
-    FormAccess::Host(form).timers.push_back(&d_->timer);
+    LayerAccess::Host(form).timers.push_back(&d_->timer);
     QObject::connect(&d_->timer, &QTimer::timeout, [this] { RaiseTick(*this); });
     d_->Apply();
 }
 
 Timer::~Timer() {
     if (!*d_->formAlive) return;
-    auto& timers = FormAccess::Host(*d_->form).timers;
+    auto& timers = LayerAccess::Host(*d_->form).timers;
     timers.erase(std::remove(timers.begin(), timers.end(), &d_->timer), timers.end());
 }
 
@@ -51,7 +52,7 @@ void Timer::SetEnabled(bool enabled) {
 }
 
 void RaiseTick(Timer& timer) {
-    Timer::Impl& d = Timer::Impl::Of(timer);
+    auto& d = LayerAccess::Inside(timer);
     if (!*d.formAlive) return;
     RaiseFor(*d.form, [&] {
         if (timer.OnTimer) timer.OnTimer();

@@ -18,8 +18,6 @@ struct Timer::Impl {
     bool FormRuns() const;
     // Starts or stops the Qt timer for the interval, the enabled state and the form.
     void Apply();
-
-    static Impl& Of(Timer& timer) { return *timer.d_; }
 };
 
 void RaiseTick(Timer& timer);

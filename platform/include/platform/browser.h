@@ -56,9 +56,10 @@ public:
     // A document finished loading; its body text is available through DocumentBodyText().
     std::function<void(WebBrowser& browser, const std::string& url)> DocumentComplete;
 
-    struct Impl;  // layer-internal
 
 private:
+    friend struct LayerAccess;
+    struct Impl;
     std::unique_ptr<Impl> d_;
 };
 

@@ -11,7 +11,7 @@ namespace platform {
 
 class Form;
 struct WidgetHost;  // the Qt side of a form or control
-struct FormAccess;  // layer-internal
+struct LayerAccess;  // layer-internal: the one way into what these classes keep private
 
 enum class Alignment { Left, Center };
 
@@ -62,13 +62,16 @@ protected:
     std::unique_ptr<WidgetHost> host_;
 
 private:
-    friend struct FormAccess;
+    friend struct LayerAccess;
 };
 
-// Controls that can hold other controls (Frame) expose this; a form is the default container.
+// Controls that can hold other controls (Frame); a form is the default container.
 class Container {
 public:
     virtual ~Container() = default;
+
+private:
+    friend struct LayerAccess;
     virtual WidgetHost& ContainerHost() = 0;
 };
 
@@ -98,6 +101,8 @@ public:
 class Frame : public Control, public Container {
 public:
     Frame(Form& form, const Twips& where, Container* in = nullptr);
+
+private:
     WidgetHost& ContainerHost() override { return *host_; }
 };
 

@@ -71,8 +71,6 @@ public:
     // Pops the menu up at the pointer, items chosen with the left button.
     void PopupMenu(Menu& menu);
 
-    WidgetHost& ContainerHost() override;
-
     // The default procedure of every form; the end of each form's chain.
     static LRESULT DefaultProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);
 
@@ -87,7 +85,8 @@ protected:
     virtual void Form_LostFocus() {}
 
 private:
-    friend struct FormAccess;
+    friend struct LayerAccess;
+    WidgetHost& ContainerHost() override;
     std::unique_ptr<WidgetHost> host_;
 };
 

@@ -24,9 +24,10 @@ public:
     void SetEnabled(bool value);
     std::function<void()> Click;
 
-    struct Impl;  // layer-internal
 
 private:
+    friend struct LayerAccess;
+    struct Impl;
     std::unique_ptr<Impl> d_;
 };
 

@@ -20,9 +20,10 @@ public:
     void SetEnabled(bool enabled);
     std::function<void()> OnTimer;
 
-    struct Impl;  // layer-internal
 
 private:
+    friend struct LayerAccess;
+    struct Impl;
     std::unique_ptr<Impl> d_;
 };
 

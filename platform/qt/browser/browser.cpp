@@ -32,6 +32,7 @@
 #include "profile_location_p.h"
 #include "trace_p.h"
 #include "platform/names.h"
+#include "layer_access_p.h"
 
 namespace platform {
 
@@ -68,7 +69,7 @@ std::shared_ptr<QWebEngineProfile> SharedProfile() {
 }
 
 std::unique_ptr<WidgetHost> MakeEmbedding(Form& form, Container* in, const Twips& where) {
-    WidgetHost& container = in ? in->ContainerHost() : form.ContainerHost();
+    WidgetHost& container = LayerAccess::ContainerHost(in ? *in : static_cast<Container&>(form));
     auto* embedding = new QWidget(container.widget);
     embedding->setGeometry(PixelRect(where));
     // On the OpenGL path the browser draws through OpenGL. Said before the window is made, the window is made
@@ -95,7 +96,7 @@ constexpr const char* kBodyTextScript = "document.body ? document.body.innerText
 }  // namespace
 
 WebBrowser::Impl::Impl(WebBrowser& control) : self(control) {
-    QWidget* embedding = FormAccess::Host(control).widget;
+    QWidget* embedding = LayerAccess::Host(control).widget;
     auto* layout = new QVBoxLayout(embedding);
     layout->setContentsMargins(0, 0, 0, 0);
 
@@ -127,7 +128,7 @@ void WebBrowser::Impl::CreatePage() {
     if (page) return;
     waitingForScreen = false;
     if (!profile) profile = SharedProfile();
-    QWidget* embedding = FormAccess::Host(self).widget;
+    QWidget* embedding = LayerAccess::Host(self).widget;
     view = new QWebEngineView(embedding);
     page = new BrowserPage(profile.get(), view);
     // A page can go after its control (Discard); the profile must outlive it.
@@ -152,7 +153,7 @@ void WebBrowser::Impl::CreatePage() {
         OnLoadFinished(info.errorDomain() == QWebEngineLoadingInfo::HttpStatusCodeDomain && info.errorCode() >= 400,
                        failedBare ? info.url() : page->url());
         // A handler may have navigated or unloaded the form meanwhile: the newest wish wins, an unloaded form has none.
-        if (alive.expired() || FormAccess::Host(self.Parent()).unloaded || !page) return;
+        if (alive.expired() || LayerAccess::Host(self.Parent()).unloaded || !page) return;
         if (std::optional<QUrl> next = std::exchange(afterBlank, std::nullopt)) Load(*next);
     });
     QObject::connect(page, &QWebEnginePage::linkHovered, view, [this](const QString& url) { OnLinkHovered(url); });
@@ -186,7 +187,7 @@ void WebBrowser::Impl::Discard() {
     page->frameLoaded = nullptr;
     page->runDialog = nullptr;
     QObject::disconnect(page, nullptr, view, nullptr);
-    QWidget* embedding = FormAccess::Host(self).widget;
+    QWidget* embedding = LayerAccess::Host(self).widget;
     if (embedding) embedding->setFocusProxy(nullptr);
     // Often asked from inside one of the page's own events: the page goes once that has returned.
     view->hide();
@@ -198,7 +199,7 @@ void WebBrowser::Impl::Discard() {
 bool WebBrowser::Impl::RunDialog(QDialog& dialog) {
     Form& form = self.Parent();
     FormHold hold(form);
-    FormHost& host = FormAccess::Host(form);
+    FormHost& host = LayerAccess::Host(form);
     if (host.unloaded) return false;
     host.dialogs.push_back(&dialog);
     dialog.exec();
@@ -343,10 +344,10 @@ bool WebBrowser::HasKeyboardFocus() const {
     return input && focus == input && focus->window()->isActiveWindow();
 }
 
-QWebEnginePage* PageOf(const WebBrowser& browser) { return WebBrowser::Impl::Of(browser).page; }
+QWebEnginePage* PageOf(const WebBrowser& browser) { return LayerAccess::Inside(browser).page; }
 
 QWebEnginePage* PageMadeFor(const WebBrowser& browser) {
-    WebBrowser::Impl& d = WebBrowser::Impl::Of(browser);
+    auto& d = LayerAccess::Inside(browser);
     d.CreatePage();
     return d.page;
 }

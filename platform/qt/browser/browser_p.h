@@ -15,6 +15,7 @@
 #include "platform/browser.h"
 #include "form_hold_p.h"
 #include "form_p.h"
+#include "layer_access_p.h"
 
 class QWebEngineView;
 
@@ -34,7 +35,7 @@ struct WebBrowser::Impl {
         HoldControlEvent([this, alive, raise]() mutable {
             if (!alive.expired()) RaiseNow(raise);
         });
-        return !FormAccess::Host(self.Parent()).unloaded;
+        return !LayerAccess::Host(self.Parent()).unloaded;
     }
     // Raised at once, also during a sleep: the engine waits for the answer (a new window's page).
     template <class F>
@@ -47,7 +48,7 @@ struct WebBrowser::Impl {
                 // An exception must not unwind through Qt's event dispatch; the control's handlers have no error path.
             }
         });
-        return !alive.expired() && !FormAccess::Host(self.Parent()).unloaded;
+        return !alive.expired() && !LayerAccess::Host(self.Parent()).unloaded;
     }
 
     // The view and its page exist from the first need of them: the form's first frame for a control that
@@ -86,8 +87,6 @@ struct WebBrowser::Impl {
     std::optional<QUrl> afterBlank;
     std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
     std::shared_ptr<bool> pageAlive_;  // the current page's callbacks run only while this holds
-
-    static Impl& Of(const WebBrowser& browser) { return *browser.d_; }
 };
 
 // The page a browser control shows now, null before its first need and after Discard.
