@@ -35,14 +35,8 @@ fixture::Site& Site() {
     return *site;
 }
 
-FormOptions Options() {
-    FormOptions o;
-    o.className = "TestBrowserForm";
-    o.caption = "browser";
-    o.clientWidth = 12000;  // 800 x 600 pixels at 15 twips per pixel: the fixture's click point lies inside
-    o.clientHeight = 9000;
-    return o;
-}
+// 800 x 600 pixels at 15 twips per pixel: the fixture's click point lies inside.
+FormOptions Options() { return probe::TestFormOptions("TestBrowserForm", "browser", 12000, 9000); }
 
 // A form holding one browser that fills it, recording every event of the browser.
 class TestForm : public probe::BrowserForm {

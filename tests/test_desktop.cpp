@@ -199,7 +199,7 @@ TEST_F(DesktopTest, ADoubleClickOnTheIconShowsTheHiddenWindowMaximizedAndNothing
     EXPECT_EQ(main.GetWindowState(), WindowState::Maximized);
     EXPECT_TRUE(FillsTheWorkArea(outer));
     EXPECT_EQ(QApplication::activePopupWidget(), nullptr) << "no menu";
-    EXPECT_EQ(programsite::Form10Instances().size(), 1u);
+    EXPECT_EQ(Form10::Instances().size(), 1u);
 }
 
 // A tray host of the test's own on the desktop that has none, ended by the test.
@@ -311,8 +311,8 @@ TEST_F(DesktopTest, APopUpWindowOpensMaximisedAndActiveAndTheCloseKeyHidesOnlyIt
     platform::WebBrowser* target = nullptr;
     bool cancel = false;
     main.WebBrowser1_NewWindow2(target, cancel);
-    ASSERT_EQ(programsite::Form10Instances().size(), 2u);
-    Form10& popup = *programsite::Form10Instances()[1];
+    ASSERT_EQ(Form10::Instances().size(), 2u);
+    Form10& popup = *Form10::Instances()[1];
     QWidget* window = WindowOf(popup);
     ASSERT_TRUE(deskprobe::WaitUntilFramed(*window));
     const QRect outer = deskprobe::SettledFrameGeometry(*window);

@@ -24,6 +24,7 @@
 #include "platform/testing/widgets.h"
 #include "platform/testing/trace.h"
 #include "platform/window.h"
+#include "tests/support/trace_checks.h"
 #include "tests/support/main_window.h"
 #include "tests/support/press.h"
 #include "tests/support/browser_probe.h"
@@ -322,12 +323,7 @@ TEST_F(LoginFill, TheEntryPageButtonDuringAFillEndsIt) {
     platform::seams::SetTraceObserver(nullptr);
     ASSERT_TRUE(pressed);
     EXPECT_TRUE(boxes.empty()) << boxes.front();
-    const auto at = std::find_if(trace.begin(), trace.end(), [](const std::string& l) { return l.rfind("navigate ", 0) == 0; });
-    ASSERT_NE(at, trace.end());
-    for (auto line = at; line != trace.end(); ++line) {
-        EXPECT_NE(line->rfind("keys ", 0), 0u) << *line;
-        EXPECT_NE(line->rfind("look password", 0), 0u) << *line;
-    }
+    probe::ExpectNoneAfterNavigate(trace, {"keys ", "look password"});
     EXPECT_TRUE(main->Command31.Enabled() && main->Command32.Enabled());
 }
 
@@ -356,7 +352,7 @@ TEST_F(LoginFill, APopupTakingTheFocusStopsTheFill) {
     Open(Site().Http("/site-login.html?popup=1"));
     const Lines trace = Press();
     ASSERT_EQ(Eval("String(window.popupOpened)"), "true");
-    ASSERT_EQ(programsite::Form10Instances().size(), 2u);
+    ASSERT_EQ(Form10::Instances().size(), 2u);
     ASSERT_EQ(boxes.size(), 1u);
     EXPECT_NE(boxes[0].find("另一个窗口"), std::string::npos) << boxes[0];
     EXPECT_EQ(Eval("document.getElementById('J-password').value"), "");

@@ -22,18 +22,6 @@ namespace {
 
 using namespace platform;
 
-FormOptions Options() {
-    FormOptions o;
-    o.className = "PageQueryForm";
-    o.clientWidth = 1900 * 15;  // wide enough for the login page's layout at 15 twips per pixel
-    o.clientHeight = 1000 * 15;
-    return o;
-}
-
-class BrowserForm : public probe::BrowserForm {
-public:
-    BrowserForm() : probe::BrowserForm(Options()) {}
-};
 
 class PageQuery : public ::testing::Test {
 protected:
@@ -43,7 +31,8 @@ protected:
         site = nullptr;
     }
     void SetUp() override {
-        form = &Load<BrowserForm>();
+        // Wide enough for the login page's layout at 15 twips per pixel.
+        form = &Load<probe::BrowserForm>(probe::TestFormOptions("PageQueryForm", {}, 1900 * 15, 1000 * 15));
         browser = &form->browser;
         form->Show();
         probe::ProcessEventsFor(100);
@@ -65,7 +54,7 @@ protected:
     std::string Eval(const std::string& js) { return probe::Eval(*browser, js); }
 
     static fixture::Site* site;
-    BrowserForm* form = nullptr;
+    probe::BrowserForm* form = nullptr;
     WebBrowser* browser = nullptr;
 };
 fixture::Site* PageQuery::site = nullptr;

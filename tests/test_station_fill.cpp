@@ -23,6 +23,7 @@
 #include "platform/testing/trace.h"
 #include "platform/testing/widgets.h"
 #include "platform/window.h"
+#include "tests/support/trace_checks.h"
 #include "tests/support/main_window.h"
 #include "tests/support/press.h"
 #include "tests/support/browser_probe.h"
@@ -280,12 +281,7 @@ TEST_F(StationFill, TheEntryPageButtonDuringAFillEndsIt) {
     platform::seams::SetTraceObserver(nullptr);
     ASSERT_TRUE(pressed);
     EXPECT_TRUE(boxes.empty()) << boxes.front();
-    const auto at = std::find_if(trace.begin(), trace.end(), [](const std::string& l) { return l.rfind("navigate ", 0) == 0; });
-    ASSERT_NE(at, trace.end());
-    for (auto line = at; line != trace.end(); ++line) {
-        EXPECT_NE(line->rfind("keys ", 0), 0u) << *line;
-        EXPECT_NE(line->rfind("text ", 0), 0u) << *line;
-    }
+    probe::ExpectNoneAfterNavigate(trace, {"keys ", "text "});
     EXPECT_TRUE(main->Command31.Enabled() && main->Command32.Enabled());
 }
 
@@ -472,11 +468,7 @@ TEST_F(StationFill, TheEntryPageButtonWhileTheDateIsTypedEndsTheFill) {
     platform::seams::SetTraceObserver(nullptr);
     ASSERT_TRUE(pressed);
     EXPECT_TRUE(boxes.empty()) << boxes.front();
-    const auto at = std::find_if(trace.begin(), trace.end(), [](const std::string& l) { return l.rfind("navigate ", 0) == 0; });
-    ASSERT_NE(at, trace.end());
-    for (auto line = at; line != trace.end(); ++line) {
-        for (const char* kind : {"keys ", "text ", "post "}) EXPECT_NE(line->rfind(kind, 0), 0u) << *line;
-    }
+    probe::ExpectNoneAfterNavigate(trace, {"keys ", "text ", "post "});
     EXPECT_TRUE(main->Command31.Enabled() && main->Command32.Enabled());
 }
 

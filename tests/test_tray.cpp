@@ -56,8 +56,6 @@ fixture::Site& Site() { return programsite::Site("/plain.html", {{"ZANTORO_UPDAT
 
 QList<QSystemTrayIcon*> TrayIcons() { return qApp->findChildren<QSystemTrayIcon*>(); }
 
-std::vector<Form10*> Instances() { return programsite::Form10Instances(); }
-
 QWidget* WindowOf(const platform::Form& form) { return platform::seams::WidgetOf(form.hWnd()); }
 
 // A person acts on a window they see: a window manager has mapped and placed it first. Offscreen there is
@@ -159,10 +157,10 @@ TEST_F(TrayTest, OneIconWithTheMainWindowsRecordAndNoSecondOneForPopUps) {
     bool cancel = false;
     main.WebBrowser1_NewWindow2(target, cancel);
     main.WebBrowser1_NewWindow2(target, cancel);
-    ASSERT_EQ(Instances().size(), 3u);
+    ASSERT_EQ(Form10::Instances().size(), 3u);
     EXPECT_EQ(platform::PackNotifyIconData(desktop::Module1::TrayData()), bytes);
     EXPECT_EQ(TrayIcons().size(), 1u);
-    EXPECT_EQ(platform::GetWindowProc(Instances()[2]->hWnd()), &desktop::Module1::TrayWndProc);
+    EXPECT_EQ(platform::GetWindowProc(Form10::Instances()[2]->hWnd()), &desktop::Module1::TrayWndProc);
 }
 
 TEST_F(TrayTest, LeftReleaseShowsTheMainWindowWithTheFocusAndAMinimizedOneInTheNormalState) {
@@ -215,7 +213,7 @@ TEST_F(TrayTest, ADoubleClickIsTwoLeftReleasesAndOnlyShowsTheWindow) {
     EXPECT_TRUE(main.Visible());
     EXPECT_EQ(main.GetWindowState(), WindowState::Maximized);
     EXPECT_TRUE(popups.menus.empty());
-    EXPECT_EQ(Instances().size(), 1u);
+    EXPECT_EQ(Form10::Instances().size(), 1u);
     EXPECT_EQ(TrayIcons().size(), 1u);
 }
 
@@ -341,7 +339,7 @@ TEST_F(TrayTest, ExitItemDeletesTheIconAndUnloadsEveryWindow) {
     bool cancel = false;
     main.WebBrowser1_NewWindow2(target, cancel);
     main.WebBrowser1_NewWindow2(target, cancel);
-    Instances()[1]->Hide();
+    Form10::Instances()[1]->Hide();
     main.Hide();
     notice::ShowNoticePopup("about:blank");
     platform::Load<ExitTrigger>();
@@ -361,7 +359,7 @@ TEST_F(TrayTest, ClosingTheMainWindowHidesItOrWithoutANotificationAreaRunsTheExi
     platform::WebBrowser* target = nullptr;
     bool cancel = false;
     main.WebBrowser1_NewWindow2(target, cancel);
-    Form10& popup = *Instances()[1];
+    Form10& popup = *Form10::Instances()[1];
     probe::ProcessEventsFor(100);
     platform::SendMessageA(popup.hWnd(), platform::WM_CLOSE, 0, 0);
     EXPECT_TRUE(popup.IsLoaded());
@@ -397,7 +395,7 @@ TEST(TrayDeathTest, QueryEndSessionEndsTheProcessInsideTheTrayLayer) {
                 platform::WebBrowser* target = nullptr;
                 bool cancel = false;
                 main.WebBrowser1_NewWindow2(target, cancel);
-                platform::SendMessageA(Instances()[window]->hWnd(), platform::WM_QUERYENDSESSION, 0, 0);
+                platform::SendMessageA(Form10::Instances()[window]->hWnd(), platform::WM_QUERYENDSESSION, 0, 0);
                 std::_Exit(3);
             },
             ::testing::ExitedWithCode(0), "");

@@ -1,0 +1,12 @@
+// The throw-away directories of a test or benchmark process: the program's data, cache, configuration, runtime
+// and drive C: all under one scratch folder, so that nothing reaches the user's own.
+#pragma once
+#include <QTemporaryDir>
+
+namespace scratch {
+
+// Points the XDG directories and drive C: into subfolders of scratch, made here; as root Qt WebEngine runs only
+// without its sandbox.
+void UseScratchDirectories(const QTemporaryDir& scratch);
+
+}  // namespace scratch
