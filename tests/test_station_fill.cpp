@@ -1,5 +1,5 @@
-// The station fill on a page shaped as the site's query page: the texts it tries per station, how it reads the
-// site's suggestion list, and the fill itself through the real program and browser into the fixture's boxes.
+// The station fill on a page shaped as the site's query page, through the real program and browser into the
+// fixture's boxes, and its messages; the texts it tries and its reading of the list are test_station_choice's.
 #include <gtest/gtest.h>
 
 #include <QTimer>
