@@ -93,7 +93,7 @@ int main(int argc, char** argv) {
     app::Form10& window = under.Main();
     if (!window.PageWindow) return Fail("no page window");
     platform::WebBrowser& browser = window.WebBrowser1;
-    const std::string login = site.Http("/site-login.html");
+    const std::string login = site.Http("/site/login.html");
 
     std::vector<double> fill, handler, raw, rawAll;
     for (int run = 0; run < runs; ++run) {

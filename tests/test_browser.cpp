@@ -135,8 +135,8 @@ TEST_F(BrowserTest, NavigateRefusesWhatIsNoAddress) {
 
 TEST_F(BrowserTest, PostedClickAndKeysFillTheLoginFieldsCharacterForCharacter) {
     TestForm& form = Shown();
-    form.browser.Navigate(Site().Http("/login.html?user=old&pass=older"));
-    ASSERT_TRUE(probe::WaitForLoad(form.browser, Site().Http("/login.html")));
+    form.browser.Navigate(Site().Http("/fixed_route/login.html?user=old&pass=older"));
+    ASSERT_TRUE(probe::WaitForLoad(form.browser, Site().Http("/fixed_route/login.html")));
     const HWND page = PageWindowOf(form);
     ASSERT_NE(page, 0u);
 
@@ -165,7 +165,7 @@ TEST_F(BrowserTest, PostedClickAndKeysFillTheLoginFieldsCharacterForCharacter) {
 
 TEST_F(BrowserTest, PostedClickLandsAtTheClientPoint) {
     TestForm& form = Shown();
-    form.browser.Navigate(Site().Http("/login.html"));
+    form.browser.Navigate(Site().Http("/fixed_route/login.html"));
     ASSERT_TRUE(probe::WaitForLoad(form.browser));
     const HWND page = PageWindowOf(form);
     PostClick(page, 100, 130);  // inside #username only
@@ -176,7 +176,7 @@ TEST_F(BrowserTest, PostedClickLandsAtTheClientPoint) {
 
 TEST_F(BrowserTest, SetFocusSendsKeysIntoThePage) {
     TestForm& form = Shown();
-    form.browser.Navigate(Site().Http("/query.html"));
+    form.browser.Navigate(Site().Http("/fixed_route/query.html"));
     ASSERT_TRUE(probe::WaitForLoad(form.browser));
     ASSERT_EQ(probe::Eval(form.browser, "document.activeElement.id"), "from");  // autofocus
     form.browser.SetFocus();
