@@ -42,8 +42,8 @@ public:
 
     const platform::WebBrowser& Browser() const { return browser_; }
 
-    // Ends the fill (Unloaded) when its window went or its stop was requested; every step below checks first.
-    void CheckGoing() const;
+    // Each step below but FocusBrowser and Pause first ends the fill (Unloaded) when its window went or its stop
+    // was requested.
 
     // A left press and release posted to the page window at a client point.
     void Click(int x, int y);
@@ -85,6 +85,9 @@ public:
     bool KeysBaseKnown() const { return baseKnown_; }
 
 private:
+    // Ends the fill (Unloaded) when its window went or its stop was requested.
+    void CheckGoing() const;
+
     platform::HWND window_;
     platform::WebBrowser& browser_;
     const FillStop* stop_;
