@@ -36,6 +36,7 @@
 #include "tests/support/browser_probe.h"
 #include "tests/support/fixture_site.h"
 #include "tests/support/program_site.h"
+#include "tests/support/test_form.h"
 
 namespace {
 
@@ -440,17 +441,6 @@ TEST_F(MainWindowTest, PageBrowserFollowsTheWindowsOuterSize) {
 }
 
 // A form outside the program that runs the exit item from inside the message loop, as the tray menu would.
-class ExitTrigger : public platform::Form {
-public:
-    ExitTrigger() : platform::Form(platform::FormOptions{}), Tick(*this, 300, true) {
-        Tick.OnTimer = [this] {
-            Tick.SetEnabled(false);
-            Form10::MainWindow()->mnuExit_Click();
-        };
-    }
-    platform::Timer Tick;
-};
-
 TEST_F(MainWindowTest, ExitUnloadsEveryWindowWithHiddenPopUpsAndTheLoopEndsWithZero) {
     Form10& main = platform::Load<Form10>();
     main.Timer4.SetEnabled(false);
@@ -461,7 +451,7 @@ TEST_F(MainWindowTest, ExitUnloadsEveryWindowWithHiddenPopUpsAndTheLoopEndsWithZ
     main.WebBrowser1_NewWindow2(target, cancel);
     ASSERT_EQ(Form10::Instances().size(), 3u);
     platform::SendMessageA(Form10::Instances()[1]->hWnd(), platform::WM_CLOSE, 0, 0);  // one pop-up hidden
-    platform::Load<ExitTrigger>();
+    platform::Load<probe::LaterForm>([] { Form10::MainWindow()->mnuExit_Click(); }, 300);
 
     EXPECT_EQ(platform::RunMessageLoop(), 0);
     EXPECT_TRUE(platform::Forms().empty());

@@ -43,6 +43,7 @@
 #include "tests/support/fixture_site.h"
 #include "tests/support/program_site.h"
 #include "tests/support/recording_proc.h"
+#include "tests/support/test_form.h"
 
 namespace {
 
@@ -321,17 +322,6 @@ TEST_F(TrayTest, UpdateItemHandsTheUpdatePageToTheDesktopsHandler) {
 }
 
 // A form outside the program that chooses "退出" from inside the message loop, as the tray menu would.
-class ExitTrigger : public platform::Form {
-public:
-    ExitTrigger() : platform::Form(platform::FormOptions{}), Tick(*this, 300, true) {
-        Tick.OnTimer = [this] {
-            Tick.SetEnabled(false);
-            platform::seams::Choose(Form10::MainWindow()->mnuExit);
-        };
-    }
-    platform::Timer Tick;
-};
-
 TEST_F(TrayTest, ExitItemDeletesTheIconAndUnloadsEveryWindow) {
     Form10& main = LoadMain();
     main.Show();
@@ -342,7 +332,7 @@ TEST_F(TrayTest, ExitItemDeletesTheIconAndUnloadsEveryWindow) {
     Form10::Instances()[1]->Hide();
     main.Hide();
     notice::ShowNoticePopup("about:blank");
-    platform::Load<ExitTrigger>();
+    platform::Load<probe::LaterForm>([] { platform::seams::Choose(Form10::MainWindow()->mnuExit); }, 300);
     ASSERT_EQ(TrayIcons().size(), 1u);
 
     EXPECT_EQ(platform::RunMessageLoop(), 0);

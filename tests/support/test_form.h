@@ -1,9 +1,12 @@
 // The options of a test's own form: the class name, caption and client size a test gives it, the rest as any
 // form's.
 #pragma once
+#include <functional>
 #include <string>
+#include <utility>
 
 #include "platform/form.h"
+#include "platform/timer.h"
 
 namespace probe {
 
@@ -17,5 +20,22 @@ inline platform::FormOptions TestFormOptions(const std::string& className, const
     if (clientHeight) options.clientHeight = clientHeight;
     return options;
 }
+
+// A form that is never shown and runs action once, ms after it loads: a step taken from inside the message loop
+// that the test then runs.
+class LaterForm : public platform::Form {
+public:
+    LaterForm(std::function<void()> action, int ms)
+        : Form(platform::FormOptions{}), Tick(*this, ms, true), action_(std::move(action)) {
+        Tick.OnTimer = [this] {
+            Tick.SetEnabled(false);
+            action_();
+        };
+    }
+    platform::Timer Tick;
+
+private:
+    std::function<void()> action_;
+};
 
 }  // namespace probe
