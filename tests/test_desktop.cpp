@@ -33,6 +33,7 @@
 #include "tests/support/browser_probe.h"
 #include "tests/support/desktop_probe.h"
 #include "tests/support/program_site.h"
+#include "tests/support/scratch_dirs.h"
 
 namespace {
 
@@ -257,15 +258,9 @@ TEST_F(DesktopTest, TheProgramsCloseKeyEndsItWithoutANotificationAreaAndHidesItW
     ASSERT_TRUE(QFile::exists(program));
     fixture::Site& site = programsite::Site();
     QTemporaryDir scratch;
-    for (const char* sub : {"data", "runtime", "drive_c"}) QDir(scratch.path()).mkpath(sub);
-    QFile::setPermissions(scratch.filePath("runtime"), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert("XDG_DATA_HOME", scratch.filePath("data"));
-    env.insert("XDG_RUNTIME_DIR", scratch.filePath("runtime"));
-    env.insert("ZANTORO_DRIVE_C", scratch.filePath("drive_c"));
+    QProcessEnvironment env = scratch::ChildEnvironment(scratch);
     env.insert("ZANTORO_ENTRY_URL", QString::fromStdString(site.Http("/plain.html?closed")));
     env.insert("ZANTORO_FLAG_URL", QString::fromStdString(site.Http("/flag?closed")));
-    env.insert("ZANTORO_TEST_MESSAGE_BOXES", scratch.filePath("boxes.txt"));
     QProcess child;
     child.setProcessEnvironment(env);
     child.setProcessChannelMode(QProcess::ForwardedErrorChannel);

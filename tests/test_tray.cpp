@@ -42,6 +42,7 @@
 #include "tests/support/desktop_probe.h"
 #include "tests/support/fixture_site.h"
 #include "tests/support/program_site.h"
+#include "tests/support/scratch_dirs.h"
 #include "tests/support/recording_proc.h"
 #include "tests/support/test_form.h"
 
@@ -398,8 +399,10 @@ TEST(TraySession, EndOfTheSessionEndsTheProgramAtOnceAndLeavesTheAccountFileAsIt
     ASSERT_TRUE(QFile::exists(program));
     fixture::Site& site = Site();
     QTemporaryDir scratch;
-    for (const char* sub : {"data", "runtime", "drive_c"}) QDir(scratch.path()).mkpath(sub);
-    QFile::setPermissions(scratch.filePath("runtime"), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    QProcessEnvironment env = scratch::ChildEnvironment(scratch);
+    env.insert("QT_QPA_PLATFORM", "offscreen");
+    env.insert("ZANTORO_ENTRY_URL", QString::fromStdString(site.Http("/plain.html?session")));
+    env.insert("ZANTORO_FLAG_URL", QString::fromStdString(site.Http("/flag?session")));
     const QString account = scratch.filePath("drive_c/user.dll");
     const QByteArray content = "someone\r\n\x01\x02\x03\r\n\xb1\xb1\xbe\xa9\r\n\xc9\xcf\xba\xa3\r\n1\r\n";
     {
@@ -410,14 +413,6 @@ TEST(TraySession, EndOfTheSessionEndsTheProgramAtOnceAndLeavesTheAccountFileAsIt
     const struct utimbuf old{1000000000, 1000000000};
     ASSERT_EQ(::utime(account.toLocal8Bit().constData(), &old), 0);
 
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert("QT_QPA_PLATFORM", "offscreen");
-    env.insert("XDG_DATA_HOME", scratch.filePath("data"));
-    env.insert("XDG_RUNTIME_DIR", scratch.filePath("runtime"));
-    env.insert("ZANTORO_DRIVE_C", scratch.filePath("drive_c"));
-    env.insert("ZANTORO_ENTRY_URL", QString::fromStdString(site.Http("/plain.html?session")));
-    env.insert("ZANTORO_FLAG_URL", QString::fromStdString(site.Http("/flag?session")));
-    env.insert("ZANTORO_TEST_MESSAGE_BOXES", scratch.filePath("boxes.txt"));
     QProcess child;
     child.setProcessEnvironment(env);
     child.setProcessChannelMode(QProcess::ForwardedErrorChannel);

@@ -20,4 +20,15 @@ void UseScratchDirectories(const QTemporaryDir& scratch) {
     if (geteuid() == 0) qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
 }
 
+QProcessEnvironment ChildEnvironment(const QTemporaryDir& scratch) {
+    for (const char* sub : {"data", "runtime", "drive_c"}) QDir(scratch.path()).mkpath(sub);
+    QFile::setPermissions(scratch.filePath("runtime"), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("XDG_DATA_HOME", scratch.filePath("data"));
+    env.insert("XDG_RUNTIME_DIR", scratch.filePath("runtime"));
+    env.insert("ZANTORO_DRIVE_C", scratch.filePath("drive_c"));
+    env.insert("ZANTORO_TEST_MESSAGE_BOXES", scratch.filePath("boxes.txt"));
+    return env;
+}
+
 }  // namespace scratch
