@@ -9,7 +9,11 @@
 namespace account {
 
 std::string NumberLine(std::int16_t value) {
-    return (value < 0 ? "" : " ") + std::to_string(value) + " ";
+    // Appended in steps: GCC 12 warns of a false overlap (-Wrestrict) in the one-expression form.
+    std::string line = value < 0 ? "" : " ";
+    line += std::to_string(value);
+    line += ' ';
+    return line;
 }
 
 namespace {

@@ -48,14 +48,6 @@ platform::FormOptions Form10Options() {
 const platform::Font kButtonFont{"宋体", 10.5, false, 134};
 const platform::Font kNoticeFont{"宋体", 21.75, true, 134};
 
-// Every instance of this form that is still loaded.
-std::vector<Form10*> Form10Instances() {
-    std::vector<Form10*> result;
-    for (platform::Form* form : platform::Forms())
-        if (auto* instance = dynamic_cast<Form10*>(form)) result.push_back(instance);
-    return result;
-}
-
 }  // namespace
 
 Form10::Form10()
@@ -125,6 +117,13 @@ Form10::~Form10() {
 }
 
 Form10* Form10::MainWindow() { return g_mainWindow && g_mainWindow->IsLoaded() ? g_mainWindow : nullptr; }
+
+std::vector<Form10*> Form10::Instances() {
+    std::vector<Form10*> result;
+    for (platform::Form* form : platform::Forms())
+        if (auto* instance = dynamic_cast<Form10*>(form)) result.push_back(instance);
+    return result;
+}
 
 void Form10::Form_Load() {
     WebBrowser1.Navigate("about:blank");
@@ -317,7 +316,7 @@ void Form10::mnu_Update_Click() { desktop::Module1::OpenUpdatePage(hWnd(), Setti
 void Form10::mnuExit_Click() {
     desktop::Module1::RemoveTrayIcon();
     if (SavedTrayProc) desktop::Module1::UnhookWindow(hWnd(), SavedTrayProc);
-    for (Form10* instance : Form10Instances()) instance->ExitRequested = true;
+    for (Form10* instance : Instances()) instance->ExitRequested = true;
     int cancel = 0;
     Form_Unload(cancel);
 }

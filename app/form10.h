@@ -3,6 +3,7 @@
 #pragma once
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "automation/page_driver.h"
 #include "desktop/module1.h"
@@ -20,6 +21,8 @@ public:
 
     // The first instance, while it is loaded; null otherwise.
     static Form10* MainWindow();
+    // Every instance that is still loaded, the main window first.
+    static std::vector<Form10*> Instances();
 
     // Per-instance values.
     platform::HWND PageWindow = 0;

@@ -291,16 +291,15 @@ const char* OffSite(const std::string& url, const platform::SiteOrigins& site) {
 
 }  // namespace
 
-FillResult LoginFill(platform::HWND pageWindow, const platform::WebBrowser& pageBrowser,
+FillResult LoginFill(platform::HWND pageWindow, platform::WebBrowser& pageBrowser,
                      const account::Credentials& values, const platform::SiteOrigins& site, const FillStop* stop) {
-    return RunFill(pageBrowser, [&]() -> FillResult {
+    return RunFill(pageWindow, pageBrowser, stop, [&](PageDriver& page) -> FillResult {
         const std::int16_t nameCount = Count(values.UserName);
         Count(values.UserPassword);  // an overlong password stops the fill as its erase count once did
         if (platform::TrimSpaces(values.UserName).empty() || platform::TrimSpaces(values.UserPassword).empty())
             return {FillResult::Outcome::NeedsAccount, {}};
         // The account goes to the ticketing site's own origins only.
         if (const char* why = OffSite(pageBrowser.LocationURL(), site)) return {FillResult::Outcome::Done, why};
-        PageDriver page(pageWindow, pageBrowser, stop);
         LoginRun(page, site).Run(values, nameCount);
         return {};
     });

@@ -35,6 +35,31 @@ char InitialOf(char16_t unit) {
     return 0;
 }
 
+bool IsLead(char16_t unit) { return unit >= 0xD800 && unit <= 0xDBFF; }
+bool IsTrail(char16_t unit) { return unit >= 0xDC00 && unit <= 0xDFFF; }
+
+// Each character's initial, or the character itself; walked by characters, so that a cut keeps a surrogate pair
+// whole (a lead unit without its trail counts as a character of its own).
+std::vector<std::u16string> Initials(const std::string& name) {
+    const std::u16string units = platform::ToUtf16(name);
+    std::vector<std::u16string> initials;
+    for (std::size_t i = 0; i < units.size(); ++i) {
+        if (IsLead(units[i]) && i + 1 < units.size() && IsTrail(units[i + 1])) {
+            initials.push_back(units.substr(i++, 2));
+            continue;
+        }
+        const char letter = InitialOf(units[i]);
+        initials.emplace_back(1, letter ? static_cast<char16_t>(letter) : units[i]);
+    }
+    return initials;
+}
+
+std::u16string Join(const std::vector<std::u16string>& characters) {
+    std::u16string joined;
+    for (const std::u16string& character : characters) joined += character;
+    return joined;
+}
+
 }  // namespace
 
 std::string GetFirstLetter(const std::string& text) {
@@ -44,25 +69,12 @@ std::string GetFirstLetter(const std::string& text) {
     return letter ? std::string(1, letter) : text;
 }
 
+std::string AllInitials(const std::string& name) { return platform::ToUtf8(Join(Initials(name))); }
+
 std::string GetStationCode(const std::string& name) {
-    // Walked and cut by characters, so that a surrogate pair stays whole; a pair is no GBK character.
-    const std::u16string units = platform::ToUtf16(name);
-    std::vector<std::u16string> code;
-    for (std::size_t i = 0; i < units.size(); ++i) {
-        const bool pair = i + 1 < units.size() && units[i] >= 0xD800 && units[i] <= 0xDBFF &&
-                          units[i + 1] >= 0xDC00 && units[i + 1] <= 0xDFFF;
-        if (pair) {
-            code.push_back(units.substr(i, 2));
-            ++i;
-            continue;
-        }
-        const char letter = InitialOf(units[i]);
-        code.emplace_back(1, letter ? static_cast<char16_t>(letter) : units[i]);
-    }
+    std::vector<std::u16string> code = Initials(name);
     if (code.size() > 3) code = {code[0], code[1], code.back()};
-    std::u16string result;
-    for (const std::u16string& character : code) result += character;
-    return platform::ToUtf8(result);
+    return platform::ToUtf8(Join(code));
 }
 
 }  // namespace automation::Module11

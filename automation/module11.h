@@ -8,8 +8,11 @@ namespace automation::Module11 {
 // otherwise text unchanged. text is not empty.
 std::string GetFirstLetter(const std::string& text);
 
-// The initial of every character (a character outside the table stands for itself), cut to the first two and
-// the last one when longer than three. Empty for an empty name.
+// The initial of every character (a character outside the table stands for itself; a surrogate pair is one
+// character, and none of the table), uncut. Empty for an empty name.
+std::string AllInitials(const std::string& name);
+
+// AllInitials cut to the first two characters and the last one when longer than three.
 std::string GetStationCode(const std::string& name);
 
 }  // namespace automation::Module11

@@ -16,7 +16,7 @@ constexpr int kKeysLimitMs = 10000;
 constexpr unsigned kPollMs = 2;
 }  // namespace
 
-PageDriver::PageDriver(platform::HWND pageWindow, const platform::WebBrowser& browser, const FillStop* stop)
+PageDriver::PageDriver(platform::HWND pageWindow, platform::WebBrowser& browser, const FillStop* stop)
     : window_(pageWindow), browser_(browser), stop_(stop), keys_(pageWindow) {}
 
 void PageDriver::CheckGoing() const {
@@ -34,6 +34,15 @@ void PageDriver::Send(std::string_view keys, platform::KeyText how) {
     CheckGoing();
     keys_.Send(keys, how);
 }
+
+void PageDriver::SendToFocus(std::string_view keys, platform::KeyText how) {
+    CheckGoing();
+    if (!keys.empty()) platform::SendKeys(keys, how);
+}
+
+void PageDriver::FocusBrowser() { browser_.SetFocus(); }
+
+void PageDriver::Pause(unsigned ms) { platform::Sleep(ms); }
 
 void PageDriver::Erase(int count) {
     if (count <= 0) return;
@@ -131,9 +140,11 @@ platform::PageFocus PageDriver::AwaitKeys(int settleMs) {
     return focus;
 }
 
-FillResult RunFill(const platform::WebBrowser& browser, const std::function<FillResult()>& fill) {
+FillResult RunFill(platform::HWND pageWindow, platform::WebBrowser& browser, const FillStop* stop,
+                   const std::function<FillResult(PageDriver& page)>& fill) {
     try {
-        return fill();
+        PageDriver page(pageWindow, browser, stop);
+        return fill(page);
     } catch (const Stop& stop) {
         return {FillResult::Outcome::Done, stop.message};
     } catch (const Unloaded&) {

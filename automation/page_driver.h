@@ -1,5 +1,6 @@
-// The one way the fills drive the page browser: posted clicks, keys through one channel, the erase keys, looks
-// at the page, waits that end when the window goes or the user asks for something else, and one result.
+// The one way the fills drive the page browser: posted clicks, keys through one channel (or, for the fixed
+// scripts, to whatever holds the focus), the erase keys, looks at the page, waits that end when the window goes
+// or the user asks for something else, and one result.
 #pragma once
 #include <functional>
 #include <string>
@@ -37,12 +38,12 @@ struct Unloaded {};
 
 class PageDriver {
 public:
-    PageDriver(platform::HWND pageWindow, const platform::WebBrowser& browser, const FillStop* stop);
+    PageDriver(platform::HWND pageWindow, platform::WebBrowser& browser, const FillStop* stop);
 
     const platform::WebBrowser& Browser() const { return browser_; }
 
-    // Ends the fill (Unloaded) when its window went or its stop was requested; every step below checks first.
-    void CheckGoing() const;
+    // Each step below but FocusBrowser and Pause first ends the fill (Unloaded) when its window went or its stop
+    // was requested.
 
     // A left press and release posted to the page window at a client point.
     void Click(int x, int y);
@@ -51,6 +52,13 @@ public:
     // The caret to the end, then count Backspaces: empties a field that holds no more than count characters.
     void Erase(int count);
     bool KeysBroken() const { return keys_.Broken(); }
+    // The fixed scripts' keys: to whatever holds the focus at their turn, not checked against the page window;
+    // empty keys type nothing.
+    void SendToFocus(std::string_view keys, platform::KeyText how = platform::KeyText::Notation);
+    // The page browser given the focus, for the fixed script that types without a click.
+    void FocusBrowser();
+    // A pause that handles no events, between a fixed route's station code and its Enter.
+    void Pause(unsigned ms);
 
     // Looks at the page; each may yield while it waits for the answer.
     platform::PageFocus Focus();
@@ -77,16 +85,21 @@ public:
     bool KeysBaseKnown() const { return baseKnown_; }
 
 private:
+    // Ends the fill (Unloaded) when its window went or its stop was requested.
+    void CheckGoing() const;
+
     platform::HWND window_;
-    const platform::WebBrowser& browser_;
+    platform::WebBrowser& browser_;
     const FillStop* stop_;
     platform::KeyChannel keys_;
     long keysBase_ = 0;  // the page's count of handled keys before the fill sent any
     bool baseKnown_ = false;
 };
 
-// Runs a fill and turns how it ended into the result: a Stop's message; an unload or a stop in silence; an error
-// of the platform (a look that got no answer, say) by its description, in silence when the window went with it.
-FillResult RunFill(const platform::WebBrowser& browser, const std::function<FillResult()>& fill);
+// Runs a fill with its driver of the page window and turns how it ended into the result: a Stop's message; an
+// unload or a stop in silence; an error of the platform (a look that got no answer, say) by its description, in
+// silence when the window went with it.
+FillResult RunFill(platform::HWND pageWindow, platform::WebBrowser& browser, const FillStop* stop,
+                   const std::function<FillResult(PageDriver& page)>& fill);
 
 }  // namespace automation

@@ -8,31 +8,21 @@
 #include "automation/page_click.h"
 #include "automation/station_fill.h"
 #include "platform/error.h"
-#include "platform/events.h"
 #include "platform/send_keys.h"
-#include "platform/form.h"
 #include "platform/process.h"
 
 namespace automation {
 
-namespace {
-// The fixed scripts' keys go to whatever holds the focus, once the fill is still wanted.
-void Send(PageDriver& page, const std::string& keys, platform::KeyText how = platform::KeyText::Notation) {
-    page.CheckGoing();
-    if (!keys.empty()) platform::SendKeys(keys, how);  // an empty station code types nothing
-}
-}  // namespace
-
 void StationCodesAfterTabs(PageDriver& page, const account::Route& route) {
     page.Click(kPageClickX, kPageClickY);
-    Send(page, "{Tab}");
-    Send(page, "{Tab}");
-    Send(page, Module11::GetStationCode(route.FromStation), platform::KeyText::Literal);
-    platform::Sleep(1);
-    Send(page, "{Enter}");
-    Send(page, Module11::GetStationCode(route.ToStation), platform::KeyText::Literal);
-    platform::Sleep(1);
-    Send(page, "{Enter}");
+    page.SendToFocus("{Tab}");
+    page.SendToFocus("{Tab}");
+    page.SendToFocus(Module11::GetStationCode(route.FromStation), platform::KeyText::Literal);
+    page.Pause(1);
+    page.SendToFocus("{Enter}");
+    page.SendToFocus(Module11::GetStationCode(route.ToStation), platform::KeyText::Literal);
+    page.Pause(1);
+    page.SendToFocus("{Enter}");
 }
 
 FillResult FillQueryStations(PageDriver& page, const account::Route& route, const account::CalendarDate& today) {
@@ -52,10 +42,10 @@ FillResult FillQueryStations(PageDriver& page, const account::Route& route, cons
     return {};
 }
 
-void FillQueryFixed(PageDriver& page, platform::WebBrowser& pageBrowser) {
+void FillQueryFixed(PageDriver& page) {
     // A yield that unloads the window or stops the fill ends it there.
-    const auto send = [&](const char* keys) { Send(page, keys); };
-    pageBrowser.SetFocus();
+    const auto send = [&](const char* keys) { page.SendToFocus(keys); };
+    page.FocusBrowser();
     send("bj");
     page.Yield();
     send("{DOWN}");
@@ -74,21 +64,18 @@ void FillQueryFixed(PageDriver& page, platform::WebBrowser& pageBrowser) {
 
 FillResult QueryFill(platform::HWND pageWindow, platform::WebBrowser& pageBrowser, const account::Route& route,
                      account::QueryMode mode, const FillStop* stop) {
-    PageDriver page(pageWindow, pageBrowser, stop);
-    if (mode.TypesRoute()) {
-        return RunFill(pageBrowser, [&]() -> FillResult {
-            FillResult result = FillQueryStations(page, route, account::LocalToday());
+    const FillResult result = RunFill(pageWindow, pageBrowser, stop, [&](PageDriver& page) -> FillResult {
+        if (!mode.TypesRoute()) {
+            FillQueryFixed(page);
             platform::TrimWorkingSet();
-            return result;
-        });
-    }
-    try {
-        FillQueryFixed(page, pageBrowser);
+            return {};
+        }
+        FillResult stations = FillQueryStations(page, route, account::LocalToday());
         platform::TrimWorkingSet();
-    } catch (...) {
-        // The fixed script fails silently; keys already sent are still delivered.
-    }
-    return {};
+        return stations;
+    });
+    // The fixed script fails silently; keys already sent are still delivered.
+    return mode.TypesRoute() ? result : FillResult{};
 }
 
 }  // namespace automation

@@ -15,7 +15,7 @@ void StationCodesAfterTabs(PageDriver& page, const account::Route& route);
 // elsewhere, without date or press. The aimed fill's errors go to the caller; the Tabs route's end it silently.
 FillResult FillQueryStations(PageDriver& page, const account::Route& route, const account::CalendarDate& today);
 // The fixed script: the page browser focused, then the same keys whatever the account holds.
-void FillQueryFixed(PageDriver& page, platform::WebBrowser& pageBrowser);
+void FillQueryFixed(PageDriver& page);
 // The query fill: the station script when the query mode is 1, the fixed script otherwise; then the working-set
 // trim. Its message names the stations the page's list lacks, or why the aimed fill stopped. An error of the
 // fixed script ends it silently, and so does the page browser's window unloading, or the stop, while a script

@@ -4,24 +4,10 @@
 
 #include "automation/module11.h"
 #include "automation/site_table.h"
-#include "platform/codepage.h"
 
 namespace automation {
 
 namespace {
-
-// The initial of every character, uncut; the station code keeps only three of them.
-std::string AllInitials(const std::string& name) {
-    std::string initials;
-    const std::u16string units = platform::ToUtf16(name);
-    for (std::size_t i = 0; i < units.size(); ++i) {
-        // A surrogate pair is one character, and no letter of the table.
-        const std::size_t length = (units[i] >= 0xD800 && units[i] < 0xDC00 && i + 1 < units.size()) ? 2 : 1;
-        initials += Module11::GetFirstLetter(platform::ToUtf8(std::u16string_view(units).substr(i, length)));
-        i += length - 1;
-    }
-    return initials;
-}
 
 bool AllLetters(const std::string& text) {
     return !text.empty() && std::all_of(text.begin(), text.end(), [](char c) {
@@ -38,7 +24,7 @@ std::vector<std::string> StationTexts(const std::string& name) {
         if (!text.empty() && std::find(texts.begin(), texts.end(), text) == texts.end()) texts.push_back(text);
     };
     add(Module11::GetStationCode(name));
-    if (const std::string initials = AllInitials(name); AllLetters(initials)) add(initials);
+    if (const std::string initials = Module11::AllInitials(name); AllLetters(initials)) add(initials);
     add(name);
     return texts;
 }

@@ -1,7 +1,6 @@
 #include "fill_bench_support.h"
 
 #include <QByteArray>
-#include <QDir>
 #include <QString>
 #include <QVariant>
 #include <QWebEnginePage>
@@ -10,21 +9,11 @@
 #include <algorithm>
 #include <cstdlib>
 #include <memory>
-#include <unistd.h>
 
 #include "platform/testing/browser.h"
 #include "tests/support/wait_until.h"
 
 namespace bench {
-
-void UseScratchDirectories(const QTemporaryDir& scratch) {
-    const QByteArray root = scratch.path().toUtf8();
-    for (const char* sub : {"data", "cache", "drive_c"}) QDir(scratch.path()).mkpath(sub);
-    setenv("XDG_DATA_HOME", (root + "/data").constData(), 1);
-    setenv("XDG_CACHE_HOME", (root + "/cache").constData(), 1);
-    setenv("ZANTORO_DRIVE_C", (root + "/drive_c").constData(), 1);
-    if (geteuid() == 0) setenv("QTWEBENGINE_DISABLE_SANDBOX", "1", 0);
-}
 
 std::optional<std::string> Eval(platform::WebBrowser& browser, const std::string& js) {
     auto result = std::make_shared<std::optional<std::string>>();

@@ -1,8 +1,6 @@
-// What the fill benchmarks share beside the test support (its waits and main window): throw-away directories for
-// the program's data, a look into the page, a fresh load, and the median of the runs.
+// What the fill benchmarks share beside the test support (its waits, scratch directories, program site and main
+// window): a look into the page, a fresh load, and the median of the runs.
 #pragma once
-#include <QTemporaryDir>
-
 #include <chrono>
 #include <optional>
 #include <string>
@@ -21,9 +19,6 @@ std::optional<std::string> Eval(platform::WebBrowser& browser, const std::string
 
 // Loads url and waits for it, then settles settleMs more; false when the load failed or did not end in 15 s.
 bool Load(platform::WebBrowser& browser, const std::string& url, int settleMs);
-
-// Points the program's data, cache and drive C: into scratch; as root Qt WebEngine runs only without its sandbox.
-void UseScratchDirectories(const QTemporaryDir& scratch);
 
 double Median(std::vector<double> values);
 

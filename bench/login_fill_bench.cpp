@@ -37,6 +37,8 @@
 #include "platform/testing/browser.h"
 #include "platform/window.h"
 #include "tests/support/fixture_site.h"
+#include "tests/support/program_site.h"
+#include "tests/support/scratch_dirs.h"
 
 namespace {
 
@@ -75,18 +77,13 @@ int main(int argc, char** argv) {
     const int runs = argc > 1 ? std::max(5, std::atoi(argv[1])) : 7;
 
     QTemporaryDir scratch;
-    bench::UseScratchDirectories(scratch);
+    scratch::UseScratchDirectories(scratch);
 
     // A screen as wide as the user's, so that the maximised window shows the page as the site lays it out.
     if (qEnvironmentVariable("QT_QPA_PLATFORM", "offscreen") == "offscreen")
         qputenv("QT_QPA_PLATFORM", "offscreen:configfile=" ZANTORO_SOURCE_DIR "/tests/fixtures/screen-1920.json");
     platform::Application application(argc, argv, app::kProgramName);
-    fixture::Site site;
-    // The program's fixed settings are read at first use: point them at the fixture site first.
-    setenv("ZANTORO_ENTRY_URL", site.Http("/blank.html").c_str(), 1);
-    setenv("ZANTORO_FLAG_URL", site.Http("/flag").c_str(), 1);
-    setenv("ZANTORO_NOTICE_URL", site.Http("/notice.html").c_str(), 1);
-    setenv("ZANTORO_SITE_HOSTS", "127.0.0.1", 1);
+    fixture::Site& site = programsite::Site("/blank.html");
 
     account::Values().credentials.UserName = kUser;
     account::Values().credentials.UserPassword = kPassword;
@@ -96,7 +93,7 @@ int main(int argc, char** argv) {
     app::Form10& window = under.Main();
     if (!window.PageWindow) return Fail("no page window");
     platform::WebBrowser& browser = window.WebBrowser1;
-    const std::string login = site.Http("/site-login.html");
+    const std::string login = site.Http("/site/login.html");
 
     std::vector<double> fill, handler, raw, rawAll;
     for (int run = 0; run < runs; ++run) {

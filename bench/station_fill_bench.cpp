@@ -34,6 +34,8 @@
 #include "platform/msgbox.h"
 #include "platform/testing/browser.h"
 #include "tests/support/fixture_site.h"
+#include "tests/support/program_site.h"
+#include "tests/support/scratch_dirs.h"
 
 namespace {
 
@@ -68,14 +70,10 @@ int main(int argc, char** argv) {
     const int runs = argc > 1 ? std::max(5, std::atoi(argv[1])) : 7;
 
     QTemporaryDir scratch;
-    bench::UseScratchDirectories(scratch);
+    scratch::UseScratchDirectories(scratch);
 
     platform::Application application(argc, argv, app::kProgramName);
-    fixture::Site site;
-    setenv("ZANTORO_ENTRY_URL", site.Http("/blank.html").c_str(), 1);
-    setenv("ZANTORO_FLAG_URL", site.Http("/flag").c_str(), 1);
-    setenv("ZANTORO_NOTICE_URL", site.Http("/notice.html").c_str(), 1);
-    setenv("ZANTORO_SITE_HOSTS", "127.0.0.1", 1);
+    fixture::Site& site = programsite::Site("/blank.html");
 
     account::Values().queryMode = {1};  // the route alone: no date, no press, until the last measure
     std::vector<std::string> boxes;

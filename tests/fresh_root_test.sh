@@ -96,7 +96,8 @@ sandboxed_processes() {
       { parent[$1] = $2 }
       END { for (p in parent) { q = p; while (q in parent && q != top && q > 1) q = parent[q]; if (q == top && p != top) print p } }'); do
     tr '\0' ' ' <"/proc/$pid/cmdline" 2>/dev/null | grep -q -- '--type=' || continue
-    [ "$(readlink "/proc/$pid/ns/user" 2>/dev/null)" != "$ns" ] && echo "$pid"
+    # An if, not &&: a last process outside the sandbox would end the loop, and with it the script, in failure.
+    if [ "$(readlink "/proc/$pid/ns/user" 2>/dev/null)" != "$ns" ]; then echo "$pid"; fi
   done
 }
 

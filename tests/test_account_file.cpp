@@ -1,12 +1,10 @@
 // The account file: the reading rule, saving, and what a failed save leaves behind.
 #include <gtest/gtest.h>
 
-#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
 #include <unistd.h>
 
-#include <csignal>
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
@@ -20,6 +18,7 @@
 #include "platform/codepage.h"
 #include "platform/linefile.h"
 #include "tests/support/account_probe.h"
+#include "tests/support/file_size_limit.h"
 #include "tests/support/scratch.h"
 
 
@@ -219,14 +218,10 @@ TEST_F(AccountFile, FailedWriteKeepsTheOldFileAndTheValues) {
     const std::string before = FileBytes();
     const AccountValues valuesBefore = Values();
 
-    std::signal(SIGXFSZ, SIG_IGN);
-    rlimit old{};
-    getrlimit(RLIMIT_FSIZE, &old);
-    rlimit small = old;
-    small.rlim_cur = 64;
-    setrlimit(RLIMIT_FSIZE, &small);
-    const account::SaveResult result = account::SaveAccount({std::string(4096, 'x'), "new"}, {"c", "d"}, {2});
-    setrlimit(RLIMIT_FSIZE, &old);
+    const account::SaveResult result = [] {
+        const scratch::FileSizeLimit limit(64);
+        return account::SaveAccount({std::string(4096, 'x'), "new"}, {"c", "d"}, {2});
+    }();
 
     EXPECT_FALSE(result.ok);
     EXPECT_FALSE(result.error.empty());

@@ -35,14 +35,8 @@ fixture::Site& Site() {
     return *site;
 }
 
-FormOptions Options() {
-    FormOptions o;
-    o.className = "TestBrowserForm";
-    o.caption = "browser";
-    o.clientWidth = 12000;  // 800 x 600 pixels at 15 twips per pixel: the fixture's click point lies inside
-    o.clientHeight = 9000;
-    return o;
-}
+// 800 x 600 pixels at 15 twips per pixel: the fixture's click point lies inside.
+FormOptions Options() { return probe::TestFormOptions("TestBrowserForm", "browser", 12000, 9000); }
 
 // A form holding one browser that fills it, recording every event of the browser.
 class TestForm : public probe::BrowserForm {
@@ -141,8 +135,8 @@ TEST_F(BrowserTest, NavigateRefusesWhatIsNoAddress) {
 
 TEST_F(BrowserTest, PostedClickAndKeysFillTheLoginFieldsCharacterForCharacter) {
     TestForm& form = Shown();
-    form.browser.Navigate(Site().Http("/login.html?user=old&pass=older"));
-    ASSERT_TRUE(probe::WaitForLoad(form.browser, Site().Http("/login.html")));
+    form.browser.Navigate(Site().Http("/fixed_route/login.html?user=old&pass=older"));
+    ASSERT_TRUE(probe::WaitForLoad(form.browser, Site().Http("/fixed_route/login.html")));
     const HWND page = PageWindowOf(form);
     ASSERT_NE(page, 0u);
 
@@ -171,7 +165,7 @@ TEST_F(BrowserTest, PostedClickAndKeysFillTheLoginFieldsCharacterForCharacter) {
 
 TEST_F(BrowserTest, PostedClickLandsAtTheClientPoint) {
     TestForm& form = Shown();
-    form.browser.Navigate(Site().Http("/login.html"));
+    form.browser.Navigate(Site().Http("/fixed_route/login.html"));
     ASSERT_TRUE(probe::WaitForLoad(form.browser));
     const HWND page = PageWindowOf(form);
     PostClick(page, 100, 130);  // inside #username only
@@ -182,7 +176,7 @@ TEST_F(BrowserTest, PostedClickLandsAtTheClientPoint) {
 
 TEST_F(BrowserTest, SetFocusSendsKeysIntoThePage) {
     TestForm& form = Shown();
-    form.browser.Navigate(Site().Http("/query.html"));
+    form.browser.Navigate(Site().Http("/fixed_route/query.html"));
     ASSERT_TRUE(probe::WaitForLoad(form.browser));
     ASSERT_EQ(probe::Eval(form.browser, "document.activeElement.id"), "from");  // autofocus
     form.browser.SetFocus();

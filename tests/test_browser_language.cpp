@@ -17,18 +17,9 @@ using namespace platform;
 
 namespace {
 
-FormOptions Options() {
-    FormOptions o;
-    o.className = "TestLanguageForm";
-    o.clientWidth = 9000;
-    o.clientHeight = 6000;
-    return o;
+probe::BrowserForm& LoadForm() {
+    return Load<probe::BrowserForm>(probe::TestFormOptions("TestLanguageForm", {}, 9000, 6000));
 }
-
-class TestForm : public probe::BrowserForm {
-public:
-    TestForm() : BrowserForm(Options()) {}
-};
 
 class BrowserLanguage : public ::testing::Test {
 protected:
@@ -41,7 +32,7 @@ protected:
 TEST_F(BrowserLanguage, SiteReceivesChineseAcceptLanguage) {
     ASSERT_EQ(qEnvironmentVariable("LANG"), "de_DE.UTF-8") << "the test means to run under a foreign locale";
     fixture::Site site;
-    TestForm& form = Load<TestForm>();
+    probe::BrowserForm& form = LoadForm();
     const std::string page = site.Http("/plain.html");
     form.browser.Navigate(page);
     ASSERT_TRUE(probe::WaitForLoad(form.browser, page));
@@ -55,7 +46,7 @@ TEST_F(BrowserLanguage, UnreachablePageIsInChinese) {
         ASSERT_TRUE(probe.listen(QHostAddress::LocalHost, 0));
         port = probe.serverPort();
     }
-    TestForm& form = Load<TestForm>();
+    probe::BrowserForm& form = LoadForm();
     form.browser.Navigate("http://127.0.0.1:" + std::to_string(port) + "/");
     std::string text;
     EXPECT_TRUE(probe::WaitUntil([&] {

@@ -16,18 +16,9 @@ using namespace platform;
 
 namespace {
 
-FormOptions Options() {
-    FormOptions o;
-    o.className = "TestProfileForm";
-    o.clientWidth = 6000;
-    o.clientHeight = 4500;
-    return o;
+probe::BrowserForm& LoadForm() {
+    return Load<probe::BrowserForm>(probe::TestFormOptions("TestProfileForm", {}, 6000, 4500));
 }
-
-class TestForm : public probe::BrowserForm {
-public:
-    TestForm() : BrowserForm(Options()) {}
-};
 
 void UnloadAll() {
     for (Form* form : Forms()) Unload(*form);
@@ -39,7 +30,7 @@ TEST(BrowserProfile, SessionCookiesSurviveTheBrowsersAndLiveUnderTheDataDirector
     fixture::Site site;
     const std::string page = site.Http("/plain.html");
     {
-        TestForm& form = Load<TestForm>();
+        probe::BrowserForm& form = LoadForm();
         form.browser.Navigate(page);
         ASSERT_TRUE(probe::WaitForLoad(form.browser, page));
         probe::Eval(form.browser, "document.cookie = 'session=kept; path=/'");
@@ -52,7 +43,7 @@ TEST(BrowserProfile, SessionCookiesSurviveTheBrowsersAndLiveUnderTheDataDirector
     EXPECT_TRUE(QDir(storage).exists()) << storage.toStdString();
     EXPECT_TRUE(storage.startsWith(qEnvironmentVariable("XDG_DATA_HOME"))) << "the test's throw-away data directory";
 
-    TestForm& again = Load<TestForm>();
+    probe::BrowserForm& again = LoadForm();
     again.browser.Navigate(page);
     ASSERT_TRUE(probe::WaitForLoad(again.browser, page));
     EXPECT_EQ(probe::Eval(again.browser, "document.cookie"), "session=kept");

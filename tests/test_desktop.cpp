@@ -33,6 +33,7 @@
 #include "tests/support/browser_probe.h"
 #include "tests/support/desktop_probe.h"
 #include "tests/support/program_site.h"
+#include "tests/support/scratch_dirs.h"
 
 namespace {
 
@@ -199,7 +200,7 @@ TEST_F(DesktopTest, ADoubleClickOnTheIconShowsTheHiddenWindowMaximizedAndNothing
     EXPECT_EQ(main.GetWindowState(), WindowState::Maximized);
     EXPECT_TRUE(FillsTheWorkArea(outer));
     EXPECT_EQ(QApplication::activePopupWidget(), nullptr) << "no menu";
-    EXPECT_EQ(programsite::Form10Instances().size(), 1u);
+    EXPECT_EQ(Form10::Instances().size(), 1u);
 }
 
 // A tray host of the test's own on the desktop that has none, ended by the test.
@@ -257,15 +258,9 @@ TEST_F(DesktopTest, TheProgramsCloseKeyEndsItWithoutANotificationAreaAndHidesItW
     ASSERT_TRUE(QFile::exists(program));
     fixture::Site& site = programsite::Site();
     QTemporaryDir scratch;
-    for (const char* sub : {"data", "runtime", "drive_c"}) QDir(scratch.path()).mkpath(sub);
-    QFile::setPermissions(scratch.filePath("runtime"), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert("XDG_DATA_HOME", scratch.filePath("data"));
-    env.insert("XDG_RUNTIME_DIR", scratch.filePath("runtime"));
-    env.insert("ZANTORO_DRIVE_C", scratch.filePath("drive_c"));
+    QProcessEnvironment env = scratch::ChildEnvironment(scratch);
     env.insert("ZANTORO_ENTRY_URL", QString::fromStdString(site.Http("/plain.html?closed")));
     env.insert("ZANTORO_FLAG_URL", QString::fromStdString(site.Http("/flag?closed")));
-    env.insert("ZANTORO_TEST_MESSAGE_BOXES", scratch.filePath("boxes.txt"));
     QProcess child;
     child.setProcessEnvironment(env);
     child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
@@ -311,8 +306,8 @@ TEST_F(DesktopTest, APopUpWindowOpensMaximisedAndActiveAndTheCloseKeyHidesOnlyIt
     platform::WebBrowser* target = nullptr;
     bool cancel = false;
     main.WebBrowser1_NewWindow2(target, cancel);
-    ASSERT_EQ(programsite::Form10Instances().size(), 2u);
-    Form10& popup = *programsite::Form10Instances()[1];
+    ASSERT_EQ(Form10::Instances().size(), 2u);
+    Form10& popup = *Form10::Instances()[1];
     QWidget* window = WindowOf(popup);
     ASSERT_TRUE(deskprobe::WaitUntilFramed(*window));
     const QRect outer = deskprobe::SettledFrameGeometry(*window);

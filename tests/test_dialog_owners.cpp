@@ -32,6 +32,7 @@
 #include "tests/support/browser_probe.h"
 #include "tests/support/desktop_probe.h"
 #include "tests/support/program_site.h"
+#include "tests/support/test_form.h"
 
 namespace {
 
@@ -52,14 +53,8 @@ public:
     std::function<void()> OnHandler;
 
 private:
-    static platform::FormOptions Options() {
-        platform::FormOptions o;
-        o.className = "OwnerForm";
-        o.caption = "owner";
-        o.clientWidth = 4500;  // 300 × 200 pixels
-        o.clientHeight = 3000;
-        return o;
-    }
+    // 300 × 200 pixels.
+    static platform::FormOptions Options() { return probe::TestFormOptions("OwnerForm", "owner", 4500, 3000); }
 };
 
 // Shows the window in the normal state, at its smallest where it has limits (the work area then holds it), in one
@@ -290,7 +285,7 @@ TEST_F(DialogOwners, ASecurityPromptBelongsToTheWindowWhosePageAsks) {
         platform::WebBrowser* target = nullptr;
         bool cancel = false;
         main.WebBrowser1_NewWindow2(target, cancel);
-        Form10& other = *programsite::Form10Instances()[1];
+        Form10& other = *Form10::Instances()[1];
         // The watchers would answer the prompt before it is looked at.
         for (Form10* form : {&main, &other})
             for (platform::Timer* timer : {&form->Timer4, &form->Timer1, &form->Timer2}) timer->SetEnabled(false);

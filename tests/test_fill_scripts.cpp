@@ -128,7 +128,7 @@ TEST_F(FillScripts, LoginFillSendsTheTextsInOrderOnAPageShapedForTheClickAndTheT
     for (const auto& c : cases) {
         SCOPED_TRACE(c.user);
         // The login form in a frame of the page's own origin: the look finds no field, the fixed route runs.
-        Open(Site().Http("/framed-login.html"));
+        Open(Site().Http("/fixed_route/framed-login.html"));
         account::Values().credentials.UserName = c.user;
         account::Values().credentials.UserPassword = c.password;
         const Lines trace = Record(&Form10::Command31_Click);
@@ -200,7 +200,7 @@ TEST_F(FillScripts, LoginFillTypesNothingWhenThePageIsNotOnTheSite) {
     account::Values().credentials.UserName = "someone";
     account::Values().credentials.UserPassword = "secret";
     // Before any page (about:blank), and on a page of another host serving the same login form.
-    for (const std::string& url : {std::string(), Site().Http("/login.html", "localhost")}) {
+    for (const std::string& url : {std::string(), Site().Http("/fixed_route/login.html", "localhost")}) {
         SCOPED_TRACE(url);
         if (!url.empty()) Open(url);
         boxes.clear();
@@ -216,11 +216,11 @@ TEST_F(FillScripts, LoginFillTypesNothingWhenThePageIsNotOnTheSite) {
 }
 
 TEST_F(FillScripts, LoginFillStopsWhenThePageLeftTheSiteWhileItWaited) {
-    Open(Site().Http("/login.html"));
+    Open(Site().Http("/fixed_route/login.html"));
     account::Values().credentials.UserName = "someone";
     account::Values().credentials.UserPassword = "secret";
     // The page goes to another host while the fill waits for its first look.
-    const std::string elsewhere = Site().Http("/login.html", "localhost");
+    const std::string elsewhere = Site().Http("/fixed_route/login.html", "localhost");
     bool left = false;
     QTimer::singleShot(0, [&] {
         main->WebBrowser1.Navigate(elsewhere);
@@ -328,7 +328,7 @@ TEST_F(FillScripts, AFillWhoseWindowUnloadsDuringItsYieldStopsThere) {
             SetUp();
             if (HasFatalFailure()) return;
         }
-        Open(Site().Http("/login.html"));
+        Open(Site().Http("/fixed_route/login.html"));
         account::Values().credentials.UserName = "someone";
         account::Values().credentials.UserPassword = "secret";
         account::Values().queryMode = {c.queryMode};
@@ -373,7 +373,7 @@ TEST_F(FillScripts, LoginFillPutsTheAccountIntoTheLoginFields) {
         SCOPED_TRACE(std::string(c.user) + " / " + c.password + (c.prefilled ? " over the same" : ""));
         account::Values().credentials.UserName = c.user;
         account::Values().credentials.UserPassword = c.password;
-        std::string url = Site().Http("/login.html");
+        std::string url = Site().Http("/fixed_route/login.html");
         if (c.prefilled) url += "?user=" + QueryValue(c.user) + "&pass=" + QueryValue(c.password);
         Open(url);
         if (c.prefilled) {
@@ -403,7 +403,7 @@ TEST_F(FillScripts, StationScriptTypesBothCodesIntoTheQueryBoxes) {
         account::Values().queryMode = {1};
         account::Values().route.FromStation = c.from;
         account::Values().route.ToStation = c.to;
-        Open(Site().Http("/query.html"));
+        Open(Site().Http("/fixed_route/query.html"));
         main->Command32.SetFocus();
         main->Command32_Click();
         const std::string want = std::string("[{\"box\":\"from\",\"value\":\"") + c.fromCode +
@@ -418,7 +418,7 @@ TEST_F(FillScripts, FixedScriptTypesIntoTheFocusedBoxOfThePage) {
         SCOPED_TRACE(mode);
         account::Values().queryMode = {mode};
         account::Values().route.FromStation = "深圳";  // not used by the fixed script
-        Open(Site().Http("/query.html"));
+        Open(Site().Http("/fixed_route/query.html"));
         ASSERT_EQ(Eval("document.activeElement.id"), "from");  // autofocus
         Eval("window.typed = []; document.addEventListener('input', function (e) {"
              " window.typed.push(e.target.id + ':' + e.data); }); true");

@@ -59,7 +59,7 @@ TEST(FixtureSite, ServesPagesOverHttpWithContentTypeAnd404) {
     fixture::Site site;
     QNetworkAccessManager net;
 
-    const Fetched login = Fetch(net, site.Http("/login.html"));
+    const Fetched login = Fetch(net, site.Http("/fixed_route/login.html"));
     ASSERT_TRUE(login.finished);
     EXPECT_EQ(login.status, 200);
     EXPECT_TRUE(login.contentType.startsWith("text/html"));
@@ -99,11 +99,11 @@ TEST(FixtureSite, ServesHttpsWithAnUntrustedCertificateAndSubstitutesTheHttpOrig
 TEST(FixtureSite, RecordsRequestPathsWithQueryInOrder) {
     fixture::Site site;
     QNetworkAccessManager net;
-    Fetch(net, site.Http("/login.html?user=abc&pass=xyz"));
+    Fetch(net, site.Http("/fixed_route/login.html?user=abc&pass=xyz"));
     Fetch(net, site.Https("/plain.html"));
     Fetch(net, site.Http("/missing.html"));
     EXPECT_EQ(site.Requests(),
-              (std::vector<std::string>{"/login.html?user=abc&pass=xyz", "/plain.html", "/missing.html"}));
+              (std::vector<std::string>{"/fixed_route/login.html?user=abc&pass=xyz", "/plain.html", "/missing.html"}));
 }
 
 TEST(FixtureSite, FlagBodyRedirectAndSlowPage) {
@@ -239,7 +239,7 @@ TEST(FixtureSite, PagesTakeTheClickAndTabsInTheOrderTheScriptsExpect) {
     view.resize(1024, 768);
     view.show();
 
-    ASSERT_TRUE(Load(*view.page(), site.Http("/login.html?user=abc&pass=xyz")));
+    ASSERT_TRUE(Load(*view.page(), site.Http("/fixed_route/login.html?user=abc&pass=xyz")));
     probe::ProcessEventsFor(500);  // a click right after the load can be lost
     EXPECT_EQ(Js(view, "document.getElementById('username').value + '|' + document.getElementById('password').value"),
               "abc|xyz");
@@ -251,7 +251,7 @@ TEST(FixtureSite, PagesTakeTheClickAndTabsInTheOrderTheScriptsExpect) {
         EXPECT_TRUE(probe::WaitUntil([&] { return Js(view, active) == next; }, 5000)) << next;
     }
 
-    ASSERT_TRUE(Load(*view.page(), site.Http("/query.html")));
+    ASSERT_TRUE(Load(*view.page(), site.Http("/fixed_route/query.html")));
     probe::ProcessEventsFor(500);
     Click(view, {537, 44});
     EXPECT_TRUE(probe::WaitUntil([&] { return Js(view, active) == "anchor"; }, 5000));

@@ -4,7 +4,6 @@
 // answering, one whose unlock prompt shows on a desktop, and no bus at all.
 #include <gtest/gtest.h>
 
-#include <sys/resource.h>
 
 #include <QApplication>
 #include <QMouseEvent>
@@ -33,6 +32,7 @@
 #include "platform/testing/trace.h"
 #include "platform/testing/widgets.h"
 #include "tests/support/account_probe.h"
+#include "tests/support/file_size_limit.h"
 #include "tests/support/program_site.h"
 #include "tests/support/wait_until.h"
 
@@ -373,16 +373,12 @@ TEST_F(Keyring, AFailedSavePutsTheKeyringBackAsTheOldFileHadIt) {
     const std::string before = FileBytes();
     const AccountValues valuesBefore = Values();
 
-    std::signal(SIGXFSZ, SIG_IGN);
-    rlimit old{};
-    getrlimit(RLIMIT_FSIZE, &old);
-    rlimit small = old;
-    small.rlim_cur = 64;
-    setrlimit(RLIMIT_FSIZE, &small);
     const std::string longStation(4096, 'x');
-    const account::SaveResult sameName = account::SaveAccount({"u", "new pw"}, {longStation, "to"}, {1});
-    const account::SaveResult newName = account::SaveAccount({"v", "new pw"}, {longStation, "to"}, {1});
-    setrlimit(RLIMIT_FSIZE, &old);
+    const auto [sameName, newName] = [&] {
+        const scratch::FileSizeLimit limit(64);
+        const account::SaveResult same = account::SaveAccount({"u", "new pw"}, {longStation, "to"}, {1});
+        return std::pair{same, account::SaveAccount({"v", "new pw"}, {longStation, "to"}, {1})};
+    }();
 
     EXPECT_FALSE(sameName.ok);
     EXPECT_FALSE(newName.ok);

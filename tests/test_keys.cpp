@@ -20,18 +20,14 @@
 #include "platform/testing/trace.h"
 #include "platform/testing/widgets.h"
 #include "tests/support/browser_probe.h"
+#include "tests/support/test_form.h"
 
 using namespace platform;
 using namespace platform::seams;
 
 namespace {
 
-FormOptions Options() {
-    FormOptions o;
-    o.className = "KeysForm";
-    o.caption = "keys";
-    return o;
-}
+FormOptions Options() { return probe::TestFormOptions("KeysForm", "keys"); }
 
 class TwoBoxes : public Form {
 public:

@@ -1,16 +1,15 @@
 // Line files, what only the Linux build does: owner-only mode bits, the drive directory under the user's data
 // directory, and a write that the system refuses.
 #include <gtest/gtest.h>
-#include <sys/resource.h>
 #include <sys/stat.h>
 
-#include <csignal>
 #include <cstdlib>
 #include <string>
 #include <vector>
 
 #include "platform/error.h"
 #include "platform/linefile.h"
+#include "tests/support/file_size_limit.h"
 #include "tests/support/line_file_test.h"
 #include "tests/support/scratch.h"
 
@@ -57,21 +56,7 @@ TEST_F(PosixLineFile, ReplacingAnOpenFileMakesItOwnerOnly) {
     EXPECT_EQ(Mode("user.dll"), 0600u);
 }
 
-// Writes beyond a few bytes fail, as on a full disk; the limit is lifted again at the end of the scope.
-class FileSizeLimit {
-public:
-    explicit FileSizeLimit(rlim_t bytes) {
-        std::signal(SIGXFSZ, SIG_IGN);
-        getrlimit(RLIMIT_FSIZE, &old_);
-        rlimit limit = old_;
-        limit.rlim_cur = bytes;
-        setrlimit(RLIMIT_FSIZE, &limit);
-    }
-    ~FileSizeLimit() { setrlimit(RLIMIT_FSIZE, &old_); }
-
-private:
-    rlimit old_{};
-};
+using scratch::FileSizeLimit;
 
 TEST_F(PosixLineFile, AFailedWriteKeepsTheOldFileEvenWhenClosed) {
     Write("user.dll", "old\r\n");

@@ -24,6 +24,7 @@
 #include "platform/testing/widgets.h"
 #include "platform/testing/trace.h"
 #include "platform/window.h"
+#include "tests/support/trace_checks.h"
 #include "tests/support/main_window.h"
 #include "tests/support/press.h"
 #include "tests/support/browser_probe.h"
@@ -120,12 +121,12 @@ TEST_F(LoginFill, FillsTheSiteLoginPageAtBothWidthsWithAndWithoutBanners) {
         for (const char* banners : {"1", "0"}) {
             SCOPED_TRACE(std::to_string(width) + " banners=" + banners);
             PageWidth(width);
-            Open(Site().Http(std::string("/site-login.html?banners=") + banners));
+            Open(Site().Http(std::string("/site/login.html?banners=") + banners));
             ASSERT_NEAR(ViewportWidth(), width, 2);
             const Lines trace = Press();
             EXPECT_TRUE(boxes.empty()) << boxes.front();
             EXPECT_EQ(Fields(), kFilled);
-            EXPECT_EQ(Eval("location.pathname"), "/site-login.html");  // the logo link was never clicked
+            EXPECT_EQ(Eval("location.pathname"), "/site/login.html");  // the logo link was never clicked
             EXPECT_EQ(Eval("document.activeElement.id"), "J-login");  // the Tab after the password, as before
             ExpectNoPasswordIn(trace);
             EXPECT_EQ(std::count(trace.begin(), trace.end(), "look password 10"), 1) << ::testing::PrintToString(trace);
@@ -136,7 +137,7 @@ TEST_F(LoginFill, FillsTheSiteLoginPageAtBothWidthsWithAndWithoutBanners) {
 TEST_F(LoginFill, PressedWithinTheHalfSecondAfterLoadStillFills) {
     for (int delayMs : {0, 350, 480}) {
         SCOPED_TRACE(delayMs);
-        Open(Site().Http("/site-login.html"), delayMs);
+        Open(Site().Http("/site/login.html"), delayMs);
         Press();
         EXPECT_TRUE(boxes.empty()) << boxes.front();
         EXPECT_EQ(Fields(), kFilled);
@@ -145,7 +146,7 @@ TEST_F(LoginFill, PressedWithinTheHalfSecondAfterLoadStillFills) {
 }
 
 TEST_F(LoginFill, WithoutTheSiteIdsTheFieldsAreFoundByTheirKind) {
-    Open(Site().Http("/site-login.html?ids=0"));
+    Open(Site().Http("/site/login.html?ids=0"));
     Press();
     EXPECT_TRUE(boxes.empty()) << boxes.front();
     EXPECT_EQ(Fields(), kFilled);
@@ -164,7 +165,7 @@ TEST_F(LoginFill, NothingOfTheAccountReachesAFrameOfAnotherOrigin) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.frame);
-        Open(Site().Http(std::string("/site-login.html?frame=") + c.frame));
+        Open(Site().Http(std::string("/site/login.html?frame=") + c.frame));
         const Lines trace = Press();
         EXPECT_EQ(boxes.size(), c.message ? 1u : 0u) << ::testing::PrintToString(boxes);
         EXPECT_EQ(Fields(), c.fields);
@@ -189,7 +190,7 @@ TEST_F(LoginFill, APasswordFieldThatTurnsIntoATextFieldNeverShowsThePassword) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.when);
-        Open(Site().Http(std::string("/site-login.html?text=") + c.when));
+        Open(Site().Http(std::string("/site/login.html?text=") + c.when));
         const Lines trace = Press();
         EXPECT_EQ(boxes.size(), c.message ? 1u : 0u) << ::testing::PrintToString(boxes);
         if (c.message) {
@@ -202,12 +203,12 @@ TEST_F(LoginFill, APasswordFieldThatTurnsIntoATextFieldNeverShowsThePassword) {
 }
 
 TEST_F(LoginFill, APlainHttpPageOfTheSiteNeverGetsThePasswordWhenTheEntryPageIsHttps) {
-    Open(Site().Http("/site-login.html"));
+    Open(Site().Http("/site/login.html"));
     platform::SetForegroundWindow(main->hWnd());
     main->Command31.SetFocus();
     platform::seams::StartTrace();
     const automation::FillResult result = automation::LoginFill(
-        main->PageWindow, main->WebBrowser1, account::Values().credentials, {{"127.0.0.1"}, Site().Https("/site-login.html")});
+        main->PageWindow, main->WebBrowser1, account::Values().credentials, {{"127.0.0.1"}, Site().Https("/site/login.html")});
     boxes.push_back(result.message);
     ExpectNoPasswordIn(platform::seams::StopTrace());
     EXPECT_NE(result.message.find("https"), std::string::npos) << result.message;
@@ -217,7 +218,7 @@ TEST_F(LoginFill, APlainHttpPageOfTheSiteNeverGetsThePasswordWhenTheEntryPageIsH
 // The site is an origin: its host on another port (another server, whatever it serves) gets nothing.
 TEST_F(LoginFill, TheSitesHostOnAnotherPortIsNotTheSite) {
     fixture::Site elsewhere;
-    Open(elsewhere.Http("/site-login.html"));
+    Open(elsewhere.Http("/site/login.html"));
     const Lines trace = Press();
     ASSERT_EQ(boxes.size(), 1u);
     EXPECT_NE(boxes[0].find("没有填写"), std::string::npos) << boxes[0];
@@ -228,7 +229,7 @@ TEST_F(LoginFill, TheSitesHostOnAnotherPortIsNotTheSite) {
 // The user name is set, never typed: a page that moves the focus into another origin's frame while the field is
 // being emptied gives that frame the erase keys only, and the message says why at once.
 TEST_F(LoginFill, TheUserNameNeverFollowsTheFocusIntoAFrameOfAnotherOrigin) {
-    Open(Site().Http("/site-login.html?frame=userkey"));
+    Open(Site().Http("/site/login.html?frame=userkey"));
     const Lines trace = Press();
     ASSERT_EQ(boxes.size(), 1u);
     EXPECT_NE(boxes[0].find("其他网站"), std::string::npos) << boxes[0];
@@ -242,7 +243,7 @@ TEST_F(LoginFill, TheUserNameNeverFollowsTheFocusIntoAFrameOfAnotherOrigin) {
 
 // The fill ends in the login button, so that Enter logs in, as it did when the last key was a Tab.
 TEST_F(LoginFill, EnterAfterTheFillLogsIn) {
-    Open(Site().Http("/site-login.html"));
+    Open(Site().Http("/site/login.html"));
     Press();
     ASSERT_TRUE(boxes.empty()) << boxes.front();
     platform::KeyChannel(main->PageWindow).Send("{Enter}");
@@ -252,7 +253,7 @@ TEST_F(LoginFill, EnterAfterTheFillLogsIn) {
 
 // The values are those of the press: an OK in the settings dialog while the fill waits changes the next fill only.
 TEST_F(LoginFill, TheFillKeepsTheValuesOfItsPress) {
-    Open(Site().Http("/site-login.html"));
+    Open(Site().Http("/site/login.html"));
     bool changed = false;
     platform::seams::SetTraceObserver([&](const std::string& line) {
         if (changed || line.rfind("look ", 0) != 0) return;
@@ -271,7 +272,7 @@ TEST_F(LoginFill, TheFillKeepsTheValuesOfItsPress) {
 
 // A page that never ends loading: one wait for the whole fill, then a message; nothing is filled.
 TEST_F(LoginFill, APageThatNeverEndsLoadingGetsOneWaitThenTheMessage) {
-    main->WebBrowser1.Navigate(Site().Http("/site-login.html?stall=1"));
+    main->WebBrowser1.Navigate(Site().Http("/site/login.html?stall=1"));
     ASSERT_TRUE(probe::WaitUntil([&] { return Eval("String(!!document.getElementById('J-password'))") == "true"; }, 10000));
     Press();
     ASSERT_EQ(boxes.size(), 1u);
@@ -285,7 +286,7 @@ TEST_F(LoginFill, APressDuringAFillStartsNothing) {
     for (int delayMs : {0, 150, 300}) {
         for (const char* how : {"button", "accelerator", "handler"}) {
             SCOPED_TRACE(std::to_string(delayMs) + " " + how);
-            Open(Site().Http("/site-login.html"));
+            Open(Site().Http("/site/login.html"));
             bool pressed = false, disabled = false;
             QTimer::singleShot(delayMs, [&] {
                 pressed = true;
@@ -311,7 +312,7 @@ TEST_F(LoginFill, APressDuringAFillStartsNothing) {
 
 // The entry page asked for while the fill runs: the fill ends at its next step, and the new page gets no key.
 TEST_F(LoginFill, TheEntryPageButtonDuringAFillEndsIt) {
-    Open(Site().Http("/site-login.html"));
+    Open(Site().Http("/site/login.html"));
     bool pressed = false;
     platform::seams::SetTraceObserver([&](const std::string& line) {
         if (pressed || line.rfind("look username", 0) != 0) return;  // the user name was set
@@ -322,23 +323,18 @@ TEST_F(LoginFill, TheEntryPageButtonDuringAFillEndsIt) {
     platform::seams::SetTraceObserver(nullptr);
     ASSERT_TRUE(pressed);
     EXPECT_TRUE(boxes.empty()) << boxes.front();
-    const auto at = std::find_if(trace.begin(), trace.end(), [](const std::string& l) { return l.rfind("navigate ", 0) == 0; });
-    ASSERT_NE(at, trace.end());
-    for (auto line = at; line != trace.end(); ++line) {
-        EXPECT_NE(line->rfind("keys ", 0), 0u) << *line;
-        EXPECT_NE(line->rfind("look password", 0), 0u) << *line;
-    }
+    probe::ExpectNoneAfterNavigate(trace, {"keys ", "look password"});
     EXPECT_TRUE(main->Command31.Enabled() && main->Command32.Enabled());
 }
 
 TEST_F(LoginFill, APageWhoseCertificateWasWavedThroughNeverGetsThePassword) {
-    const std::string url = Site().Https("/site-login.html");
+    const std::string url = Site().Https("/site/login.html");
     main->WebBrowser1.Navigate(url);
     ASSERT_TRUE(probe::WaitUntil([] { return platform::FindWindowA(nullptr, "安全警报") != 0; }, 10000));
     main->Timer2_Timer();  // the alert watcher's tick confirms the prompt, as it does while the site loads
     ASSERT_TRUE(probe::WaitForLoad(main->WebBrowser1, url));
     probe::ProcessEventsFor(700);
-    ASSERT_EQ(Eval("location.pathname"), "/site-login.html");
+    ASSERT_EQ(Eval("location.pathname"), "/site/login.html");
     const Lines trace = Press();
     ASSERT_EQ(boxes.size(), 1u);
     EXPECT_NE(boxes[0].find("证书"), std::string::npos) << boxes[0];
@@ -353,10 +349,10 @@ TEST_F(LoginFill, APageWhoseCertificateWasWavedThroughNeverGetsThePassword) {
 }
 
 TEST_F(LoginFill, APopupTakingTheFocusStopsTheFill) {
-    Open(Site().Http("/site-login.html?popup=1"));
+    Open(Site().Http("/site/login.html?popup=1"));
     const Lines trace = Press();
     ASSERT_EQ(Eval("String(window.popupOpened)"), "true");
-    ASSERT_EQ(programsite::Form10Instances().size(), 2u);
+    ASSERT_EQ(Form10::Instances().size(), 2u);
     ASSERT_EQ(boxes.size(), 1u);
     EXPECT_NE(boxes[0].find("另一个窗口"), std::string::npos) << boxes[0];
     EXPECT_EQ(Eval("document.getElementById('J-password').value"), "");
@@ -366,7 +362,7 @@ TEST_F(LoginFill, APopupTakingTheFocusStopsTheFill) {
 TEST_F(LoginFill, ReportsFieldsThatDoNotHoldWhatWasTyped) {
     for (const char* which : {"user", "password"}) {
         SCOPED_TRACE(which);
-        Open(Site().Http(std::string("/site-login.html?maxlength=") + which));
+        Open(Site().Http(std::string("/site/login.html?maxlength=") + which));
         const Lines trace = Press();
         ASSERT_EQ(boxes.size(), 1u);
         EXPECT_NE(boxes[0].find(std::string(which) == "user" ? "用户名输入框中的内容" : "密码输入框中的字数"), std::string::npos)
@@ -378,7 +374,7 @@ TEST_F(LoginFill, ReportsFieldsThatDoNotHoldWhatWasTyped) {
 // --- Pages shaped as the fixed route assumes: the look finds no field, the click and the Tabs still work.
 
 TEST_F(LoginFill, TheFixedRouteStillFillsAPageShapedForIt) {
-    Open(Site().Http("/framed-login.html"));
+    Open(Site().Http("/fixed_route/framed-login.html"));
     const Lines trace = Press();
     EXPECT_TRUE(boxes.empty()) << boxes.front();
     EXPECT_EQ(Eval("(function (d) { return d.getElementById('username').value + '|' + d.getElementById('password').value; })"
@@ -389,7 +385,7 @@ TEST_F(LoginFill, TheFixedRouteStillFillsAPageShapedForIt) {
 
 TEST_F(LoginFill, TheFixedRouteSetsThePasswordOnlyIntoAPasswordField) {
     // A further text field after the user name: the Tab after it lands there, not in the password field.
-    Open(Site().Http("/framed-login.html?inner=decoy=1"));
+    Open(Site().Http("/fixed_route/framed-login.html?inner=decoy=1"));
     const Lines trace = Press();
     ASSERT_EQ(boxes.size(), 1u);
     EXPECT_NE(boxes[0].find("密码输入框"), std::string::npos) << boxes[0];
@@ -400,7 +396,7 @@ TEST_F(LoginFill, TheFixedRouteSetsThePasswordOnlyIntoAPasswordField) {
 }
 
 TEST_F(LoginFill, APageThatNeverAnswersEndsTheFillWithAMessage) {
-    Open(Site().Http("/site-login.html?hang=1"));
+    Open(Site().Http("/site/login.html?hang=1"));
     Press();
     ASSERT_EQ(boxes.size(), 1u);
     EXPECT_NE(boxes[0].find("没有应答"), std::string::npos) << boxes[0];

@@ -36,6 +36,7 @@
 #include "tests/support/browser_probe.h"
 #include "tests/support/fixture_site.h"
 #include "tests/support/program_site.h"
+#include "tests/support/test_form.h"
 
 namespace {
 
@@ -44,8 +45,6 @@ using platform::Twips;
 
 // The entry page answers slowly, so the start-up sequence can be seen not to wait for it.
 fixture::Site& Site() { return programsite::Site("/slow.html"); }
-
-std::vector<Form10*> Instances() { return programsite::Form10Instances(); }
 
 long CountRequests(const std::string& path) {
     const auto requests = Site().Requests();
@@ -254,8 +253,8 @@ TEST_F(MainWindowTest, PopUpOpensInABareMaximisedWindowThatHidesOnCloseAndNeverS
         platform::PostMessageA(page, platform::WM_LBUTTONUP, 0, platform::MAKELPARAM(10, 10));
     };
     clickLink();
-    ASSERT_TRUE(probe::WaitUntil([&] { return Instances().size() == 2; }));
-    Form10& popup = *Instances()[1];
+    ASSERT_TRUE(probe::WaitUntil([&] { return Form10::Instances().size() == 2; }));
+    Form10& popup = *Form10::Instances()[1];
     EXPECT_NE(&popup, &main);
     EXPECT_EQ(Form10::MainWindow(), &main);
 
@@ -288,7 +287,7 @@ TEST_F(MainWindowTest, PopUpOpensInABareMaximisedWindowThatHidesOnCloseAndNeverS
     EXPECT_TRUE(main.Visible());
 
     clickLink();
-    ASSERT_TRUE(probe::WaitUntil([&] { return Instances().size() == 3; }));
+    ASSERT_TRUE(probe::WaitUntil([&] { return Form10::Instances().size() == 3; }));
     EXPECT_EQ(CountRequests("/flag"), flagsBefore) << "a pop-up never loads the flag page";
 }
 
@@ -305,7 +304,7 @@ TEST_F(MainWindowTest, EveryPopUpsPageIsRequestedAtOnceAfterItsClick) {
     using Clock = std::chrono::steady_clock;
     for (int i = 1; i <= 10; ++i) {
         SCOPED_TRACE("pop-up " + std::to_string(i));
-        const size_t before = Instances().size();
+        const size_t before = Form10::Instances().size();
         const Clock::time_point clicked = Clock::now();
         platform::PostMessageA(page, platform::WM_LBUTTONDOWN, platform::MK_LBUTTON, platform::MAKELPARAM(10, 10));
         platform::PostMessageA(page, platform::WM_LBUTTONUP, 0, platform::MAKELPARAM(10, 10));
@@ -316,8 +315,8 @@ TEST_F(MainWindowTest, EveryPopUpsPageIsRequestedAtOnceAfterItsClick) {
         ASSERT_TRUE(requested) << "the pop-up's page was never asked for";
         EXPECT_LT(*requested - clicked, std::chrono::seconds(1))
             << std::chrono::duration_cast<std::chrono::milliseconds>(*requested - clicked).count() << " ms";
-        ASSERT_EQ(Instances().size(), before + 1);
-        Form10& popup = *Instances().back();
+        ASSERT_EQ(Form10::Instances().size(), before + 1);
+        Form10& popup = *Form10::Instances().back();
         ASSERT_TRUE(probe::WaitForLoad(popup.WebBrowser1, Site().Http("/popup-target.html")));
         platform::SendMessageA(popup.hWnd(), platform::WM_CLOSE, 0, 0);
         ASSERT_TRUE(probe::WaitUntil([&] { return !popup.Visible(); }));
@@ -383,10 +382,10 @@ TEST_F(MainWindowTest, PopUpHiddenByItsCloseBoxOrByItsPagesWindowCloseLetsGoOfIt
     };
     for (const Row& r : {Row{"close box", 10, "/popup-target.html", true}, Row{"window.close()", 160, "/closing.html", false}}) {
         SCOPED_TRACE(r.how);
-        const size_t before = Instances().size();
+        const size_t before = Form10::Instances().size();
         click(r.y);
-        ASSERT_TRUE(probe::WaitUntil([&] { return Instances().size() == before + 1; }));
-        Form10& popup = *Instances().back();
+        ASSERT_TRUE(probe::WaitUntil([&] { return Form10::Instances().size() == before + 1; }));
+        Form10& popup = *Form10::Instances().back();
         ASSERT_TRUE(probe::WaitForLoad(popup.WebBrowser1, Site().Http(r.page, "localhost")));
         const long long renderer = probe::RendererPid(popup.WebBrowser1);
         ASSERT_GT(renderer, 0);
@@ -442,17 +441,6 @@ TEST_F(MainWindowTest, PageBrowserFollowsTheWindowsOuterSize) {
 }
 
 // A form outside the program that runs the exit item from inside the message loop, as the tray menu would.
-class ExitTrigger : public platform::Form {
-public:
-    ExitTrigger() : platform::Form(platform::FormOptions{}), Tick(*this, 300, true) {
-        Tick.OnTimer = [this] {
-            Tick.SetEnabled(false);
-            Form10::MainWindow()->mnuExit_Click();
-        };
-    }
-    platform::Timer Tick;
-};
-
 TEST_F(MainWindowTest, ExitUnloadsEveryWindowWithHiddenPopUpsAndTheLoopEndsWithZero) {
     Form10& main = platform::Load<Form10>();
     main.Timer4.SetEnabled(false);
@@ -461,9 +449,9 @@ TEST_F(MainWindowTest, ExitUnloadsEveryWindowWithHiddenPopUpsAndTheLoopEndsWithZ
     platform::WebBrowser* target = nullptr;
     main.WebBrowser1_NewWindow2(target, cancel);
     main.WebBrowser1_NewWindow2(target, cancel);
-    ASSERT_EQ(Instances().size(), 3u);
-    platform::SendMessageA(Instances()[1]->hWnd(), platform::WM_CLOSE, 0, 0);  // one pop-up hidden
-    platform::Load<ExitTrigger>();
+    ASSERT_EQ(Form10::Instances().size(), 3u);
+    platform::SendMessageA(Form10::Instances()[1]->hWnd(), platform::WM_CLOSE, 0, 0);  // one pop-up hidden
+    platform::Load<probe::LaterForm>([] { Form10::MainWindow()->mnuExit_Click(); }, 300);
 
     EXPECT_EQ(platform::RunMessageLoop(), 0);
     EXPECT_TRUE(platform::Forms().empty());

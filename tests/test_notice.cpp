@@ -46,8 +46,6 @@ bool InChild() { return !qEnvironmentVariableIsEmpty("ZANTORO_CHILD_MODE"); }
 // The program's fixed settings are read once per process: they point at the test's site before anything reads them.
 fixture::Site& Site() { return programsite::Site(); }
 
-std::vector<Form10*> Instances() { return programsite::Form10Instances(); }
-
 void UnloadEverything() { programsite::UnloadEverything(); }
 
 int Tpp() { return platform::Screen::TwipsPerPixelY(); }
@@ -352,7 +350,7 @@ TEST_F(NoticeTest, FlagFromTheRealPageThenTheTickShowsThePopupAndAPopUpWindowsTi
     platform::WebBrowser* target = nullptr;
     bool cancel = false;
     main.WebBrowser1_NewWindow2(target, cancel);
-    Form10& popupWindow = *Instances()[1];
+    Form10& popupWindow = *Form10::Instances()[1];
     Site().SetFlagBody("1");
     LoadFlagPage(main);
     ASSERT_EQ(main.NoticeFlag, "1");

@@ -22,18 +22,6 @@ namespace {
 
 using namespace platform;
 
-FormOptions Options() {
-    FormOptions o;
-    o.className = "PageQueryForm";
-    o.clientWidth = 1900 * 15;  // wide enough for the login page's layout at 15 twips per pixel
-    o.clientHeight = 1000 * 15;
-    return o;
-}
-
-class BrowserForm : public probe::BrowserForm {
-public:
-    BrowserForm() : probe::BrowserForm(Options()) {}
-};
 
 class PageQuery : public ::testing::Test {
 protected:
@@ -43,7 +31,8 @@ protected:
         site = nullptr;
     }
     void SetUp() override {
-        form = &Load<BrowserForm>();
+        // Wide enough for the login page's layout at 15 twips per pixel.
+        form = &Load<probe::BrowserForm>(probe::TestFormOptions("PageQueryForm", {}, 1900 * 15, 1000 * 15));
         browser = &form->browser;
         form->Show();
         probe::ProcessEventsFor(100);
@@ -58,20 +47,20 @@ protected:
         ASSERT_TRUE(probe::WaitForLoad(*browser, url));
         probe::ProcessEventsFor(100);
         // The login page takes the focus to its box half a second after load: past that, a test's focus stays.
-        if (path.rfind("/site-login.html", 0) == 0) {
+        if (path.rfind("/site/login.html", 0) == 0) {
             ASSERT_TRUE(probe::WaitUntil([&] { return Eval("String(window.boxFocused)") == "true"; }, 10000));
         }
     }
     std::string Eval(const std::string& js) { return probe::Eval(*browser, js); }
 
     static fixture::Site* site;
-    BrowserForm* form = nullptr;
+    probe::BrowserForm* form = nullptr;
     WebBrowser* browser = nullptr;
 };
 fixture::Site* PageQuery::site = nullptr;
 
 TEST_F(PageQuery, ElementsComeInWindowPixelsWithTheirKindAndValue) {
-    Open("/login.html?user=%E5%BC%A0%E4%B8%89&pass=secret");
+    Open("/fixed_route/login.html?user=%E5%BC%A0%E4%B8%89&pass=secret");
     const PageElement user = QueryElement(*browser, "#username");
     EXPECT_TRUE(user.found && user.visible && user.editable && user.hit && !user.password);
     EXPECT_EQ(user.tag, "input");
@@ -100,7 +89,7 @@ TEST_F(PageQuery, ElementsComeInWindowPixelsWithTheirKindAndValue) {
 }
 
 TEST_F(PageQuery, TheFocusIsFollowedIntoFramesOfTheSameOriginOnly) {
-    Open("/framed-login.html");
+    Open("/fixed_route/framed-login.html");
     browser->SetFocus();
     Eval("document.getElementById('inner').contentDocument.getElementById('username').focus(); true");
     // The view's focus reaches the renderer by its own message, which may come after the script's.
@@ -120,7 +109,7 @@ TEST_F(PageQuery, TheFocusIsFollowedIntoFramesOfTheSameOriginOnly) {
 
     // A frame of another origin over a field: the field is not what a click at its centre reaches, and the
     // focus inside that frame shows as the frame element.
-    Open("/site-login.html?frame=over");
+    Open("/site/login.html?frame=over");
     EXPECT_FALSE(QueryElement(*browser, "#J-userName").hit);
     EXPECT_TRUE(QueryElement(*browser, "#J-password").hit);
     Eval("document.querySelector('iframe').focus(); true");
@@ -172,27 +161,27 @@ TEST_F(PageQuery, AValueIsSetOnlyIntoTheFocusedFieldOfItsKindAndTheOriginChecked
         const char* value;  // what the field holds afterwards
     };
     const Case cases[] = {
-        {"the password field", kPassword, "/site-login.html", "J-password", "", origin, "J-password", FieldSet::Set, "pa{ss}w0rd"},
-        {"the user-name field", kText, "/site-login.html", "J-userName", "", origin, "J-userName", FieldSet::Set, "pa{ss}w0rd"},
-        {"its maxlength, as typing", kPassword, "/site-login.html?maxlength=password", "J-password", "", origin,
+        {"the password field", kPassword, "/site/login.html", "J-password", "", origin, "J-password", FieldSet::Set, "pa{ss}w0rd"},
+        {"the user-name field", kText, "/site/login.html", "J-userName", "", origin, "J-userName", FieldSet::Set, "pa{ss}w0rd"},
+        {"its maxlength, as typing", kPassword, "/site/login.html?maxlength=password", "J-password", "", origin,
          "J-password", FieldSet::Set, "pa{"},
-        {"made a text field after the look", kPassword, "/site-login.html", "J-password", "f.type = 'text'", origin,
+        {"made a text field after the look", kPassword, "/site/login.html", "J-password", "f.type = 'text'", origin,
          "J-password", FieldSet::WrongField, ""},
-        {"a user name into a password field", kText, "/site-login.html", "J-password", "", origin, "J-password",
+        {"a user name into a password field", kText, "/site/login.html", "J-password", "", origin, "J-password",
          FieldSet::WrongField, ""},
-        {"a read-only user-name field", kText, "/site-login.html", "J-userName", "f.readOnly = true", origin, "J-userName",
+        {"a read-only user-name field", kText, "/site/login.html", "J-userName", "f.readOnly = true", origin, "J-userName",
          FieldSet::WrongField, ""},
-        {"hidden", kPassword, "/site-login.html", "J-password", "f.style.display = 'none'", origin, "J-password",
+        {"hidden", kPassword, "/site/login.html", "J-password", "f.style.display = 'none'", origin, "J-password",
          FieldSet::WrongField, ""},
-        {"taken out of the page", kText, "/site-login.html", "J-userName", "f.remove()", origin, "J-userName",
+        {"taken out of the page", kText, "/site/login.html", "J-userName", "f.remove()", origin, "J-userName",
          FieldSet::WrongField, ""},
-        {"another field than the one checked", kPassword, "/site-login.html", "J-password", "", origin, "other",
+        {"another field than the one checked", kPassword, "/site/login.html", "J-password", "", origin, "other",
          FieldSet::WrongField, ""},
-        {"the focus moved into another origin's frame", kPassword, "/site-login.html?frame=over", "J-password",
+        {"the focus moved into another origin's frame", kPassword, "/site/login.html?frame=over", "J-password",
          "document.querySelector('iframe').focus()", origin, "J-password", FieldSet::OtherOrigin, ""},
-        {"a user name, the focus in another origin's frame", kText, "/site-login.html?frame=over", "J-userName",
+        {"a user name, the focus in another origin's frame", kText, "/site/login.html?frame=over", "J-userName",
          "document.querySelector('iframe').focus()", origin, "J-userName", FieldSet::OtherOrigin, ""},
-        {"a page of another origin", kText, "/site-login.html", "J-userName", "", site->Http("", "localhost"),
+        {"a page of another origin", kText, "/site/login.html", "J-userName", "", site->Http("", "localhost"),
          "J-userName", FieldSet::OtherOrigin, ""},
     };
     for (const Case& c : cases) {

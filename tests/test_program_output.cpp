@@ -113,7 +113,7 @@ Outcome NormalRun(const fixture::Site& site, const QProcessEnvironment& env, con
     if (!process.waitForStarted()) return run;
     auto asked = [&] {
         for (const std::string& r : site.Requests())
-            if (r == "/login.html") return true;
+            if (r == "/fixed_route/login.html") return true;
         return false;
     };
     EXPECT_TRUE(probe::WaitUntil(asked, 30000)) << "the entry page was never requested";
@@ -143,7 +143,7 @@ QProcessEnvironment DesktopEnvironment(const QTemporaryDir& scratch, const fixtu
     env.insert("XDG_CONFIG_HOME", scratch.filePath("config"));
     env.insert("XDG_RUNTIME_DIR", scratch.filePath("runtime"));
     env.insert("ZANTORO_DRIVE_C", scratch.filePath("drive_c"));
-    env.insert("ZANTORO_ENTRY_URL", QString::fromStdString(site.Http("/login.html")));
+    env.insert("ZANTORO_ENTRY_URL", QString::fromStdString(site.Http("/fixed_route/login.html")));
     env.insert("ZANTORO_SITE_HOSTS", "127.0.0.1");
     env.insert("ZANTORO_FLAG_URL", QString::fromStdString(site.Http("/flag")));
     env.insert("ZANTORO_NOTICE_URL", QString::fromStdString(site.Http("/notice.html")));

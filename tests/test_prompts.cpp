@@ -30,14 +30,7 @@ fixture::Site& Site() {
     return *site;
 }
 
-FormOptions Options() {
-    FormOptions o;
-    o.className = "TestPromptForm";
-    o.caption = "prompts";
-    o.clientWidth = 12000;
-    o.clientHeight = 9000;
-    return o;
-}
+FormOptions Options() { return probe::TestFormOptions("TestPromptForm", "prompts", 12000, 9000); }
 
 class TestForm : public probe::BrowserForm {
 public:

@@ -29,6 +29,7 @@
 #include "platform/testing/message_boxes.h"
 #include "platform/testing/widgets.h"
 #include "tests/support/account_probe.h"
+#include "tests/support/test_form.h"
 #include "tests/support/wait_until.h"
 
 
@@ -209,14 +210,7 @@ TEST_F(SettingsDialog, WindowAndControlsAsDesigned) {
 
 TEST_F(SettingsDialog, CentredOnItsOwner) {
     struct Owner : platform::Form {
-        Owner() : platform::Form(Options()) {}
-        static platform::FormOptions Options() {
-            platform::FormOptions o;
-            o.caption = "owner";
-            o.clientWidth = 9000;
-            o.clientHeight = 7000;
-            return o;
-        }
+        Owner() : platform::Form(probe::TestFormOptions({}, "owner", 9000, 7000)) {}
     };
     Owner& owner = platform::Load<Owner>();
     owner.Show();

@@ -20,6 +20,7 @@
 #include "platform/shell_execute.h"
 #include "platform/window.h"
 #include "resources/program_icon.h"
+#include "tests/support/test_form.h"
 
 using namespace platform;
 
@@ -53,15 +54,9 @@ LRESULT RecordingProc(HWND, UINT msg, WPARAM wParam, LPARAM lParam) {
     return 0;
 }
 
-FormOptions Options() {
-    FormOptions o;
-    o.className = "TrayOwner";
-    o.caption = "tray owner";
-    return o;
-}
 class TrayOwner : public Form {
 public:
-    TrayOwner() : Form(Options()) {}
+    TrayOwner() : Form(probe::TestFormOptions("TrayOwner", "tray owner")) {}
 };
 
 QList<QSystemTrayIcon*> Icons() { return qApp->findChildren<QSystemTrayIcon*>(); }

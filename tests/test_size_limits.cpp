@@ -21,6 +21,7 @@
 #include "tests/support/browser_probe.h"
 #include "tests/support/desktop_probe.h"
 #include "tests/support/recording_proc.h"
+#include "tests/support/test_form.h"
 
 namespace {
 
@@ -199,13 +200,7 @@ TEST_F(SizeLimitsTest, TheWindowCannotBeDraggedBelowItsMinimumNorAboveItsMaximum
 // cannot change its size, and what matters is that the newest load's values serve every window.
 class OtherSizeForm : public platform::Form {
 public:
-    OtherSizeForm() : platform::Form(Options()) {}
-    static platform::FormOptions Options() {
-        platform::FormOptions o;
-        o.clientWidth = 6000;
-        o.clientHeight = 4500;
-        return o;
-    }
+    OtherSizeForm() : platform::Form(probe::TestFormOptions({}, {}, 6000, 4500)) {}
 };
 
 TEST_F(SizeLimitsTest, TheNewestLoadsLimitsHoldForEveryWindow) {

@@ -1,5 +1,5 @@
-// The station fill on a page shaped as the site's query page: the texts it tries per station, how it reads the
-// site's suggestion list, and the fill itself through the real program and browser into the fixture's boxes.
+// The station fill on a page shaped as the site's query page, through the real program and browser into the
+// fixture's boxes, and its messages; the texts it tries and its reading of the list are test_station_choice's.
 #include <gtest/gtest.h>
 
 #include <QTimer>
@@ -14,7 +14,6 @@
 #include "automation/date_fill.h"
 #include "app/form10.h"
 #include "automation/site_table.h"
-#include "automation/station_choice.h"
 #include "automation/station_fill.h"
 #include "platform/forms.h"
 #include "platform/msgbox.h"
@@ -24,6 +23,7 @@
 #include "platform/testing/trace.h"
 #include "platform/testing/widgets.h"
 #include "platform/window.h"
+#include "tests/support/trace_checks.h"
 #include "tests/support/main_window.h"
 #include "tests/support/press.h"
 #include "tests/support/browser_probe.h"
@@ -32,50 +32,6 @@
 namespace {
 
 using app::Form10;
-using Texts = std::vector<std::string>;
-
-TEST(StationTexts, CodeThenEveryInitialThenTheName) {
-    const struct {
-        const char* name;
-        Texts texts;
-    } cases[] = {
-        {"北京", {"BJ", "北京"}},                            // the initials are the code
-        {"上海南", {"SHN", "上海南"}},
-        {"上海虹桥", {"SHQ", "SHHQ", "上海虹桥"}},           // the code drops a character's initial
-        {"乌拉特前旗", {"WLQ", "WLTQQ", "乌拉特前旗"}},
-        {"深圳", {"S圳", "深圳"}},                           // a character outside the table: no initials text
-        {"株洲西。", {"ZZ。", "株洲西。"}},
-        {"龙家营（秦皇岛）", {"LJ）", "龙家营（秦皇岛）"}},
-        {"宋", {"S", "宋"}},
-        {"abcd", {"abd", "abcd"}},                           // the name is its own initials: tried once
-        {"", {}},
-    };
-    for (const auto& c : cases) EXPECT_EQ(automation::StationTexts(c.name), c.texts) << c.name;
-}
-
-TEST(StationTexts, TheListHeadTellsWhetherTheListFollowedTheText) {
-    using automation::ListHead;
-    using automation::ReadListHead;
-    EXPECT_EQ(ReadListHead("按\"BJ\"检索：", "BJ"), ListHead::Found);
-    EXPECT_EQ(ReadListHead("无法匹配:SHQ", "SHQ"), ListHead::NoMatch);
-    EXPECT_EQ(ReadListHead("按\"B\"检索：", "BJ"), ListHead::Stale);      // one key behind
-    EXPECT_EQ(ReadListHead("按\"BJ\"检索：", "SHQ"), ListHead::Stale);    // an earlier text's list
-    EXPECT_EQ(ReadListHead("无法匹配:SH", "SHQ"), ListHead::Stale);
-    EXPECT_EQ(ReadListHead("", "BJ"), ListHead::Stale);
-    EXPECT_EQ(ReadListHead("按\"bj\"检索：", "BJ"), ListHead::Stale);     // the head repeats the text exactly
-}
-
-TEST(StationTexts, StepsReachOnlyTheLineThatIsExactlyTheName) {
-    using automation::StepsToName;
-    const Texts page = {"北京北", "北京东", "北京", "北京南", "北京西", "白涧"};
-    EXPECT_EQ(StepsToName(page, 0, "北京"), 2);
-    EXPECT_EQ(StepsToName(page, 0, "北京北"), 0);
-    EXPECT_EQ(StepsToName(page, 4, "北京东"), -3);
-    EXPECT_EQ(StepsToName(page, -1, "白涧"), 5);
-    EXPECT_EQ(StepsToName(page, 0, "北"), std::nullopt);       // a line that only begins with it is not it
-    EXPECT_EQ(StepsToName(page, 0, "北京 "), std::nullopt);
-    EXPECT_EQ(StepsToName({}, -1, "北京"), std::nullopt);
-}
 
 TEST(StationTexts, TheMessageNamesEveryStationNotFound) {
     EXPECT_EQ(automation::NotFoundMessage({}), "");
@@ -325,12 +281,7 @@ TEST_F(StationFill, TheEntryPageButtonDuringAFillEndsIt) {
     platform::seams::SetTraceObserver(nullptr);
     ASSERT_TRUE(pressed);
     EXPECT_TRUE(boxes.empty()) << boxes.front();
-    const auto at = std::find_if(trace.begin(), trace.end(), [](const std::string& l) { return l.rfind("navigate ", 0) == 0; });
-    ASSERT_NE(at, trace.end());
-    for (auto line = at; line != trace.end(); ++line) {
-        EXPECT_NE(line->rfind("keys ", 0), 0u) << *line;
-        EXPECT_NE(line->rfind("text ", 0), 0u) << *line;
-    }
+    probe::ExpectNoneAfterNavigate(trace, {"keys ", "text "});
     EXPECT_TRUE(main->Command31.Enabled() && main->Command32.Enabled());
 }
 
@@ -517,11 +468,7 @@ TEST_F(StationFill, TheEntryPageButtonWhileTheDateIsTypedEndsTheFill) {
     platform::seams::SetTraceObserver(nullptr);
     ASSERT_TRUE(pressed);
     EXPECT_TRUE(boxes.empty()) << boxes.front();
-    const auto at = std::find_if(trace.begin(), trace.end(), [](const std::string& l) { return l.rfind("navigate ", 0) == 0; });
-    ASSERT_NE(at, trace.end());
-    for (auto line = at; line != trace.end(); ++line) {
-        for (const char* kind : {"keys ", "text ", "post "}) EXPECT_NE(line->rfind(kind, 0), 0u) << *line;
-    }
+    probe::ExpectNoneAfterNavigate(trace, {"keys ", "text ", "post "});
     EXPECT_TRUE(main->Command31.Enabled() && main->Command32.Enabled());
 }
 

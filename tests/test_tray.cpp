@@ -42,7 +42,9 @@
 #include "tests/support/desktop_probe.h"
 #include "tests/support/fixture_site.h"
 #include "tests/support/program_site.h"
+#include "tests/support/scratch_dirs.h"
 #include "tests/support/recording_proc.h"
+#include "tests/support/test_form.h"
 
 namespace {
 
@@ -55,8 +57,6 @@ constexpr const char* kUpdateUrl = "https://zantoro.test/update?from=tray";
 fixture::Site& Site() { return programsite::Site("/plain.html", {{"ZANTORO_UPDATE_URL", kUpdateUrl}}); }
 
 QList<QSystemTrayIcon*> TrayIcons() { return qApp->findChildren<QSystemTrayIcon*>(); }
-
-std::vector<Form10*> Instances() { return programsite::Form10Instances(); }
 
 QWidget* WindowOf(const platform::Form& form) { return platform::seams::WidgetOf(form.hWnd()); }
 
@@ -159,10 +159,10 @@ TEST_F(TrayTest, OneIconWithTheMainWindowsRecordAndNoSecondOneForPopUps) {
     bool cancel = false;
     main.WebBrowser1_NewWindow2(target, cancel);
     main.WebBrowser1_NewWindow2(target, cancel);
-    ASSERT_EQ(Instances().size(), 3u);
+    ASSERT_EQ(Form10::Instances().size(), 3u);
     EXPECT_EQ(platform::PackNotifyIconData(desktop::Module1::TrayData()), bytes);
     EXPECT_EQ(TrayIcons().size(), 1u);
-    EXPECT_EQ(platform::GetWindowProc(Instances()[2]->hWnd()), &desktop::Module1::TrayWndProc);
+    EXPECT_EQ(platform::GetWindowProc(Form10::Instances()[2]->hWnd()), &desktop::Module1::TrayWndProc);
 }
 
 TEST_F(TrayTest, LeftReleaseShowsTheMainWindowWithTheFocusAndAMinimizedOneInTheNormalState) {
@@ -215,7 +215,7 @@ TEST_F(TrayTest, ADoubleClickIsTwoLeftReleasesAndOnlyShowsTheWindow) {
     EXPECT_TRUE(main.Visible());
     EXPECT_EQ(main.GetWindowState(), WindowState::Maximized);
     EXPECT_TRUE(popups.menus.empty());
-    EXPECT_EQ(Instances().size(), 1u);
+    EXPECT_EQ(Form10::Instances().size(), 1u);
     EXPECT_EQ(TrayIcons().size(), 1u);
 }
 
@@ -323,17 +323,6 @@ TEST_F(TrayTest, UpdateItemHandsTheUpdatePageToTheDesktopsHandler) {
 }
 
 // A form outside the program that chooses "退出" from inside the message loop, as the tray menu would.
-class ExitTrigger : public platform::Form {
-public:
-    ExitTrigger() : platform::Form(platform::FormOptions{}), Tick(*this, 300, true) {
-        Tick.OnTimer = [this] {
-            Tick.SetEnabled(false);
-            platform::seams::Choose(Form10::MainWindow()->mnuExit);
-        };
-    }
-    platform::Timer Tick;
-};
-
 TEST_F(TrayTest, ExitItemDeletesTheIconAndUnloadsEveryWindow) {
     Form10& main = LoadMain();
     main.Show();
@@ -341,10 +330,10 @@ TEST_F(TrayTest, ExitItemDeletesTheIconAndUnloadsEveryWindow) {
     bool cancel = false;
     main.WebBrowser1_NewWindow2(target, cancel);
     main.WebBrowser1_NewWindow2(target, cancel);
-    Instances()[1]->Hide();
+    Form10::Instances()[1]->Hide();
     main.Hide();
     notice::ShowNoticePopup("about:blank");
-    platform::Load<ExitTrigger>();
+    platform::Load<probe::LaterForm>([] { platform::seams::Choose(Form10::MainWindow()->mnuExit); }, 300);
     ASSERT_EQ(TrayIcons().size(), 1u);
 
     EXPECT_EQ(platform::RunMessageLoop(), 0);
@@ -361,7 +350,7 @@ TEST_F(TrayTest, ClosingTheMainWindowHidesItOrWithoutANotificationAreaRunsTheExi
     platform::WebBrowser* target = nullptr;
     bool cancel = false;
     main.WebBrowser1_NewWindow2(target, cancel);
-    Form10& popup = *Instances()[1];
+    Form10& popup = *Form10::Instances()[1];
     probe::ProcessEventsFor(100);
     platform::SendMessageA(popup.hWnd(), platform::WM_CLOSE, 0, 0);
     EXPECT_TRUE(popup.IsLoaded());
@@ -397,7 +386,7 @@ TEST(TrayDeathTest, QueryEndSessionEndsTheProcessInsideTheTrayLayer) {
                 platform::WebBrowser* target = nullptr;
                 bool cancel = false;
                 main.WebBrowser1_NewWindow2(target, cancel);
-                platform::SendMessageA(Instances()[window]->hWnd(), platform::WM_QUERYENDSESSION, 0, 0);
+                platform::SendMessageA(Form10::Instances()[window]->hWnd(), platform::WM_QUERYENDSESSION, 0, 0);
                 std::_Exit(3);
             },
             ::testing::ExitedWithCode(0), "");
@@ -410,8 +399,10 @@ TEST(TraySession, EndOfTheSessionEndsTheProgramAtOnceAndLeavesTheAccountFileAsIt
     ASSERT_TRUE(QFile::exists(program));
     fixture::Site& site = Site();
     QTemporaryDir scratch;
-    for (const char* sub : {"data", "runtime", "drive_c"}) QDir(scratch.path()).mkpath(sub);
-    QFile::setPermissions(scratch.filePath("runtime"), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    QProcessEnvironment env = scratch::ChildEnvironment(scratch);
+    env.insert("QT_QPA_PLATFORM", "offscreen");
+    env.insert("ZANTORO_ENTRY_URL", QString::fromStdString(site.Http("/plain.html?session")));
+    env.insert("ZANTORO_FLAG_URL", QString::fromStdString(site.Http("/flag?session")));
     const QString account = scratch.filePath("drive_c/user.dll");
     const QByteArray content = "someone\r\n\x01\x02\x03\r\n\xb1\xb1\xbe\xa9\r\n\xc9\xcf\xba\xa3\r\n1\r\n";
     {
@@ -422,14 +413,6 @@ TEST(TraySession, EndOfTheSessionEndsTheProgramAtOnceAndLeavesTheAccountFileAsIt
     const struct utimbuf old{1000000000, 1000000000};
     ASSERT_EQ(::utime(account.toLocal8Bit().constData(), &old), 0);
 
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert("QT_QPA_PLATFORM", "offscreen");
-    env.insert("XDG_DATA_HOME", scratch.filePath("data"));
-    env.insert("XDG_RUNTIME_DIR", scratch.filePath("runtime"));
-    env.insert("ZANTORO_DRIVE_C", scratch.filePath("drive_c"));
-    env.insert("ZANTORO_ENTRY_URL", QString::fromStdString(site.Http("/plain.html?session")));
-    env.insert("ZANTORO_FLAG_URL", QString::fromStdString(site.Http("/flag?session")));
-    env.insert("ZANTORO_TEST_MESSAGE_BOXES", scratch.filePath("boxes.txt"));
     QProcess child;
     child.setProcessEnvironment(env);
     child.setProcessChannelMode(QProcess::ForwardedErrorChannel);

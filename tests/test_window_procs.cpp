@@ -17,6 +17,7 @@
 #include "platform/testing/trace.h"
 #include "platform/testing/widgets.h"
 #include "tests/support/desktop_probe.h"
+#include "tests/support/test_form.h"
 
 using namespace platform;
 using namespace platform::seams;
@@ -24,12 +25,7 @@ using namespace platform::seams;
 namespace {
 
 FormOptions Options(const std::string& caption, const std::string& className = "TestForm") {
-    FormOptions o;
-    o.className = className;
-    o.caption = caption;
-    o.clientWidth = 3000;
-    o.clientHeight = 2000;
-    return o;
+    return probe::TestFormOptions(className, caption, 3000, 2000);
 }
 
 class PlainForm : public Form {

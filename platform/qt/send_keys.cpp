@@ -143,13 +143,7 @@ KeyQueue& Queue() {
 
 void Post(std::string_view text, KeyText how, const std::shared_ptr<ChannelState>& channel) {
     const std::vector<KeyAction> actions = how == KeyText::Notation ? ParseKeys(text) : LiteralKeys(text);
-    if (Tracing()) {
-        switch (how) {
-            case KeyText::Notation: TraceLine("keys " + std::string(text)); break;
-            case KeyText::Literal: TraceLine("text " + std::string(text)); break;
-            case KeyText::Secret: TraceLine("secret " + std::to_string(actions.size())); break;
-        }
-    }
+    if (Tracing()) TraceLine((how == KeyText::Notation ? "keys " : "text ") + std::string(text));
     for (const KeyAction& action : actions) {
         if (channel && (action.kind == KeyAction::Kind::Key || action.character < 0x10000)) ++channel->keys;
         QCoreApplication::postEvent(&Queue(), new PostedKey(action, channel));

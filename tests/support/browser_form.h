@@ -2,6 +2,7 @@
 #pragma once
 #include "platform/browser.h"
 #include "platform/form.h"
+#include "tests/support/test_form.h"
 
 namespace probe {
 

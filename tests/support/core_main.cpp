@@ -1,4 +1,4 @@
-// The main of the pure-logic tests, which link the layer's core alone: a throw-away drive-C directory, no
+// The main of the pure-logic tests, which link a core target and no Qt: a throw-away drive-C directory, no
 // application object.
 #include <gtest/gtest.h>
 

@@ -14,24 +14,17 @@
 #include "platform/form.h"
 #include "platform/forms.h"
 #include "platform/testing/message_boxes.h"
+#include "tests/support/test_form.h"
 #include "tests/support/wait_until.h"
 
 namespace formtest {
 
-using namespace platform;
-using namespace platform::seams;
-
-inline FormOptions Options(const std::string& caption) {
-    FormOptions o;
-    o.className = "TestForm";
-    o.caption = caption;
-    o.clientWidth = 4500;
-    o.clientHeight = 3000;
-    return o;
+inline platform::FormOptions Options(const std::string& caption) {
+    return probe::TestFormOptions("TestForm", caption, 4500, 3000);
 }
 
 // Records its designer events; cancels when told to.
-class EventForm : public Form {
+class EventForm : public platform::Form {
 public:
     explicit EventForm(const std::string& caption = "events", bool* destroyed = nullptr)
         : Form(Options(caption)), destroyed_(destroyed) {}
@@ -62,9 +55,9 @@ private:
 };
 
 inline void UnloadAll() {
-    for (Form* form : Forms()) {
+    for (platform::Form* form : platform::Forms()) {
         if (auto* f = dynamic_cast<EventForm*>(form)) f->cancelQuery = f->cancelUnload = 0;
-        Unload(*form);
+        platform::Unload(*form);
     }
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
@@ -73,7 +66,7 @@ class Forms_ : public ::testing::Test {
 protected:
     void TearDown() override {
         UnloadAll();
-        SetMessageBoxHook(nullptr);
+        platform::seams::SetMessageBoxHook(nullptr);
     }
 };
 

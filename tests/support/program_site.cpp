@@ -23,15 +23,8 @@ fixture::Site& Site(const std::string& entryPath, const std::vector<std::pair<st
     return *site;
 }
 
-std::vector<app::Form10*> Form10Instances() {
-    std::vector<app::Form10*> result;
-    for (platform::Form* form : platform::Forms())
-        if (auto* f = dynamic_cast<app::Form10*>(form)) result.push_back(f);
-    return result;
-}
-
 void UnloadEverything() {
-    for (app::Form10* f : Form10Instances()) f->ExitRequested = true;
+    for (app::Form10* f : app::Form10::Instances()) f->ExitRequested = true;
     for (platform::Form* form : platform::Forms()) platform::Unload(*form);
     probe::ProcessEventsFor(50);
 }

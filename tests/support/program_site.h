@@ -14,8 +14,6 @@ namespace programsite {
 fixture::Site& Site(const std::string& entryPath = "/plain.html",
                     const std::vector<std::pair<std::string, std::string>>& extra = {});
 
-// Every loaded instance of the main window's form, the main window first.
-std::vector<app::Form10*> Form10Instances();
 // Unloads whatever a test left, the way the exit sequence would, and lets the deferred deletions run.
 void UnloadEverything();
 

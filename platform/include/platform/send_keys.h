@@ -7,8 +7,8 @@
 
 namespace platform {
 
-// Secret: typed as Literal, while a trace records only its length ("secret 8"), never the text.
-enum class KeyText { Notation, Literal, Secret };
+// Notation: the keystroke notation ("{Tab}", "{DOWN 2}"); Literal: every character typed as itself.
+enum class KeyText { Notation, Literal };
 // Posts the keys to this program's focused widget and returns at once; they take effect, in the order
 // sent and after anything posted before them, when events are next processed.
 void SendKeys(std::string_view text, KeyText how = KeyText::Notation);

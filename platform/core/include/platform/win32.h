@@ -40,7 +40,7 @@ struct RECT {
     std::int32_t bottom;
 };
 
-// The 40-byte record that WM_GETMINMAXINFO points to (lParam holds its address, see MinMaxInfoParam).
+// The 40-byte record that WM_GETMINMAXINFO points to (lParam holds its address, see MinMaxInfoFromParam).
 struct MINMAXINFO {
     POINT ptReserved;
     POINT ptMaxSize;

@@ -6,9 +6,9 @@
 
 namespace platform::seams {
 
-// While recording, these append a line each, and still do their work: SendKeys ("keys {Tab}", "text abc",
-// "secret 8" for a secret's length alone), DoEvents and DoEventsFor ("yield", "yield 300"), Sleep ("sleep 1"),
-// PostMessageA ("post 12 513 1 2884121"), SendNotifyMessageA ("notify 5 513 0 0"), SetFocus ("focus 12"), the
+// While recording, these append a line each, and still do their work: SendKeys ("keys {Tab}", "text abc"),
+// DoEvents and DoEventsFor ("yield", "yield 300"), Sleep ("sleep 1"), PostMessageA ("post 12 513 1 2884121"),
+// SendNotifyMessageA ("notify 5 513 0 0"), SetFocus ("focus 12"), the
 // working-set trim ("trim"), Navigate ("navigate 12 http://...") and each look at a page ("look focus",
 // "look element #fromStationText"), named by its question and its arguments.
 void StartTrace();
