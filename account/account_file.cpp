@@ -23,12 +23,14 @@ void LoadAccount() {
         [&](const std::optional<std::string>& password) {
             // The keyring is not asked now: a locked one would prompt at every start.
             values.credentials.UserPassword = password.value_or("");
-            LeavePasswordToKeyring(password ? std::nullopt
-                                            : std::optional<std::string>(values.credentials.UserName));
+            LeavePasswordToKeyring(password ? std::nullopt : std::optional<std::string>(values.credentials.UserName));
         },
         [&](const std::string& line) { values.route.FromStation = line; },
         [&](const std::string& line) { values.route.ToStation = line; },
-        [&](QueryMode mode) { values.queryMode = mode; return true; },
+        [&](QueryMode mode) {
+            values.queryMode = mode;
+            return true;
+        },
         [&](const TravelDate& date) { values.route.Date = date; },
         [&](bool press) { values.route.QueryAfterFill = press; },
     });
@@ -63,8 +65,7 @@ std::string FileLine(AccountField field, const AccountValues& saved, const std::
 
 }  // namespace
 
-SaveResult SaveAccount(const Credentials& credentials, const Route& route, QueryMode queryMode,
-                       PasswordSource source) {
+SaveResult SaveAccount(const Credentials& credentials, const Route& route, QueryMode queryMode, PasswordSource source) {
     const bool unread = source == PasswordSource::KeyringUnread;
     const AccountValues saved{
         {TrimSpaces(credentials.UserName), unread ? std::string() : TrimSpaces(credentials.UserPassword)},

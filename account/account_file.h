@@ -50,7 +50,8 @@ struct AccountTargets {
     std::function<void(bool)> queryAfterFill;
 };
 // The reading rule: opens the file on channel 2, trims each line and applies lines 1 to 7 in order; later lines
-// are read and ignored, and a file of five lines leaves the last two targets uncalled. Any failure ends the reading silently; what was applied before it stays.
+// are read and ignored, and a file of five lines leaves the last two targets uncalled. Any failure ends the reading
+// silently; what was applied before it stays.
 void ReadAccountFile(const AccountTargets& targets);
 
 // Line 1 of the file as the reading rule gives it; none when the file holds no line.

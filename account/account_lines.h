@@ -19,8 +19,8 @@ enum class AccountField {
 };
 
 inline constexpr std::array kAccountLines = {
-    AccountField::UserName,   AccountField::Password,   AccountField::FromStation,    AccountField::ToStation,
-    AccountField::QueryMode,  AccountField::TravelDate, AccountField::QueryAfterFill,
+    AccountField::UserName,  AccountField::Password,   AccountField::FromStation,    AccountField::ToStation,
+    AccountField::QueryMode, AccountField::TravelDate, AccountField::QueryAfterFill,
 };
 
 // Line 7's two texts.

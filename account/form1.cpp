@@ -159,8 +159,8 @@ void Form1::Command1_Click() {
     const Route route{Text3.Text(), Text4.Text(), DateOfChoice(Combo3.ListIndex(), FromPicker(DTPicker1.Value())),
                       Check2.Value() == 1};
     // A password unread from the keyring is not an empty one: unless a new one was typed, the entry stays.
-    const PasswordSource source = keyringUnread_ && TrimSpaces(Text2.Text()).empty() ? PasswordSource::KeyringUnread
-                                                                                      : PasswordSource::Given;
+    const PasswordSource source =
+        keyringUnread_ && TrimSpaces(Text2.Text()).empty() ? PasswordSource::KeyringUnread : PasswordSource::Given;
     const SaveResult result = SaveAccount({Text1.Text(), Text2.Text()}, route, QueryMode{Check1.Value()}, source);
     if (!IsLoaded()) return;  // the exit ran while the keyring was waited for
     if (!result.ok) {
@@ -171,8 +171,6 @@ void Form1::Command1_Click() {
     platform::Unload(*this);
 }
 
-void ShowSettingsDialog() {
-    platform::Load<Form1>().Show(true);
-}
+void ShowSettingsDialog() { platform::Load<Form1>().Show(true); }
 
 }  // namespace account

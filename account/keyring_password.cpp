@@ -34,9 +34,7 @@ void SayOnce(const char* reason, const char* consequence) {
 SecretStatus Await(const platform::SecretCall& call, const std::string& waitingText, const char* consequence) {
     switch (AwaitKeyring(call, waitingText)) {
     case KeyringWaitEnd::Answered: break;
-    case KeyringWaitEnd::TimedOut:
-        SayOnce(Reason(SecretStatus::TimedOut), consequence);
-        return SecretStatus::TimedOut;
+    case KeyringWaitEnd::TimedOut: SayOnce(Reason(SecretStatus::TimedOut), consequence); return SecretStatus::TimedOut;
     case KeyringWaitEnd::GivenUp:
         SayOnce("the wait for the keyring was given up", consequence);
         return SecretStatus::TimedOut;

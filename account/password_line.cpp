@@ -11,8 +11,6 @@ std::string PasswordLine(const std::string& password) {
     return line;
 }
 
-std::string PasswordFromLine(const std::string& line) {
-    return TrimSpaces(ScramblePassword(line));
-}
+std::string PasswordFromLine(const std::string& line) { return TrimSpaces(ScramblePassword(line)); }
 
 }  // namespace account

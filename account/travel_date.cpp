@@ -10,7 +10,8 @@ namespace {
 namespace chr = std::chrono;
 
 chr::year_month_day Ymd(const CalendarDate& date) {
-    return chr::year{date.year} / chr::month{static_cast<unsigned>(date.month)} / chr::day{static_cast<unsigned>(date.day)};
+    return chr::year{date.year} / chr::month{static_cast<unsigned>(date.month)} /
+           chr::day{static_cast<unsigned>(date.day)};
 }
 
 bool Digits(std::string_view text) {

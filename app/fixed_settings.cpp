@@ -27,8 +27,8 @@ std::vector<std::string> SplitHosts(const std::string& list) {
 
 }  // namespace
 
-FixedSettings MakeFixedSettings(const char* entryUrl, const char* siteHosts, const char* flagUrl,
-                                const char* noticeUrl, const char* updateUrl, const MakerAddresses& built) {
+FixedSettings MakeFixedSettings(const char* entryUrl, const char* siteHosts, const char* flagUrl, const char* noticeUrl,
+                                const char* updateUrl, const MakerAddresses& built) {
     FixedSettings s;
     s.entryUrl = Or(entryUrl, kEntryUrl);
     s.siteHosts = SplitHosts(Or(siteHosts, kSiteHosts));
@@ -42,10 +42,9 @@ FixedSettings MakeFixedSettings(const char* entryUrl, const char* siteHosts, con
 MakerAddresses BuiltInMakerAddresses() { return {built::kFlagUrl, built::kNoticeUrl, built::kUpdateUrl}; }
 
 const FixedSettings& Settings() {
-    static const FixedSettings settings =
-        MakeFixedSettings(std::getenv("ZANTORO_ENTRY_URL"), std::getenv("ZANTORO_SITE_HOSTS"),
-                          std::getenv("ZANTORO_FLAG_URL"), std::getenv("ZANTORO_NOTICE_URL"),
-                          std::getenv("ZANTORO_UPDATE_URL"), BuiltInMakerAddresses());
+    static const FixedSettings settings = MakeFixedSettings(
+        std::getenv("ZANTORO_ENTRY_URL"), std::getenv("ZANTORO_SITE_HOSTS"), std::getenv("ZANTORO_FLAG_URL"),
+        std::getenv("ZANTORO_NOTICE_URL"), std::getenv("ZANTORO_UPDATE_URL"), BuiltInMakerAddresses());
     return settings;
 }
 

@@ -10,13 +10,13 @@
 namespace app {
 
 struct FixedSettings {
-    std::string entryUrl;                // ZANTORO_ENTRY_URL
+    std::string entryUrl;  // ZANTORO_ENTRY_URL
     // ZANTORO_SITE_HOSTS, comma-separated: each covers its subdomains over https, on the default port or the one
     // it names ("host:port")
     std::vector<std::string> siteHosts;
-    std::string flagUrl;                 // ZANTORO_FLAG_URL
-    std::string noticeUrl;               // ZANTORO_NOTICE_URL
-    std::string updateUrl;               // ZANTORO_UPDATE_URL
+    std::string flagUrl;    // ZANTORO_FLAG_URL
+    std::string noticeUrl;  // ZANTORO_NOTICE_URL
+    std::string updateUrl;  // ZANTORO_UPDATE_URL
 
     // The site's origins: its hosts over https, and the entry page's own origin.
     platform::SiteOrigins Site() const { return {siteHosts, entryUrl}; }
@@ -30,8 +30,8 @@ MakerAddresses BuiltInMakerAddresses();
 
 // Pure: the settings given the environment's values (null or empty: the built-in one, for the maker's pages
 // those given).
-FixedSettings MakeFixedSettings(const char* entryUrl, const char* siteHosts, const char* flagUrl,
-                                const char* noticeUrl, const char* updateUrl, const MakerAddresses& built);
+FixedSettings MakeFixedSettings(const char* entryUrl, const char* siteHosts, const char* flagUrl, const char* noticeUrl,
+                                const char* updateUrl, const MakerAddresses& built);
 // Read from the environment once, on first use.
 const FixedSettings& Settings();
 

@@ -8,8 +8,8 @@
 #include "account/keyring_password.h"
 #include "app/fixed_settings.h"
 #include "automation/login_fill.h"
-#include "automation/query_fill.h"
 #include "automation/prompt_watch.h"
+#include "automation/query_fill.h"
 #include "desktop/mod_restrictsize.h"
 #include "notice/flag_check.h"
 #include "notice/form3.h"
@@ -17,9 +17,9 @@
 #include "platform/events.h"
 #include "platform/forms.h"
 #include "platform/msgbox.h"
+#include "platform/names.h"
 #include "platform/notify_icon.h"
 #include "platform/process.h"
-#include "platform/names.h"
 #include "platform/window.h"
 #include "resources/program_icon.h"
 
@@ -102,10 +102,12 @@ Form10::Form10()
     WebBrowser1.NavigateComplete2 = [this](platform::WebBrowser& b, const std::string& url) {
         WebBrowser1_NavigateComplete2(b, url);
     };
-    WebBrowser1.NewWindow2 = [this](platform::WebBrowser*& ppDisp, bool& cancel) { WebBrowser1_NewWindow2(ppDisp, cancel); };
+    WebBrowser1.NewWindow2 = [this](platform::WebBrowser*& ppDisp, bool& cancel) {
+        WebBrowser1_NewWindow2(ppDisp, cancel);
+    };
     WebBrowser1.WindowClosing = [this] { WebBrowser1_WindowClosing(); };
     WebBrowser2.SetBodyTextAddress(Settings().flagUrl);  // the only page whose text the program reads
-    WebBrowser2.SetErrorPages(false);  // hidden: a flag page that cannot be reached leaves it empty
+    WebBrowser2.SetErrorPages(false);                    // hidden: a flag page that cannot be reached leaves it empty
     WebBrowser2.DocumentComplete = [this](platform::WebBrowser& b, const std::string& url) {
         WebBrowser2_DocumentComplete(b, url);
     };
@@ -252,9 +254,10 @@ void Form10::Command31_Click() {
 
 void Form10::Command32_Click() {
     // Only the route and the mode: the query fill never sees the credentials.
-    RunOneFill([this, route = account::Values().route, mode = account::Values().queryMode](const automation::FillStop* stop) {
-        return automation::QueryFill(PageWindow, WebBrowser1, route, mode, stop);
-    });
+    RunOneFill(
+        [this, route = account::Values().route, mode = account::Values().queryMode](const automation::FillStop* stop) {
+            return automation::QueryFill(PageWindow, WebBrowser1, route, mode, stop);
+        });
 }
 
 namespace {

@@ -41,10 +41,10 @@ public:
     platform::CommandButton Command31;
     platform::CommandButton Command32;
     platform::CommandButton Command1;
-    platform::Timer Timer4;  // start-up sequence
-    platform::Timer Timer1;  // "安全信息" watcher
-    platform::Timer Timer2;  // "安全警报" watcher
-    platform::Timer Timer3;  // notice check
+    platform::Timer Timer4;       // start-up sequence
+    platform::Timer Timer1;       // "安全信息" watcher
+    platform::Timer Timer2;       // "安全警报" watcher
+    platform::Timer Timer3;       // notice check
     platform::Timer releaseTrim;  // memory back once a let-go page (the flag page, a hidden pop-up's) is gone
     platform::Menu mnuRight;
     platform::Menu mnuShow;

@@ -71,17 +71,14 @@ std::string RefusalMessage(Refusal refusal, bool password) {
     // Refused at the user name, the fill has filled nothing.
     const std::string what = password ? "密码" : "用户名和密码";
     switch (refusal) {
-        case Refusal::None: return {};
-        case Refusal::NotTextField: return "输入焦点不在用户名输入框中，没有填写用户名和密码。";
-        case Refusal::NotPasswordField: return "输入焦点不在密码输入框中，没有填写密码。";
-        case Refusal::OtherOrigin:
-            return "输入焦点在其他网站的内容中，为保护您的帐号，没有填写" + what + "。";
-        case Refusal::CertificateAccepted:
-            return "此网页的安全证书不受信任，曾在安全警报中被确认，为保护您的密码，没有填写密码。";
-        case Refusal::NotEncrypted:
-            return "此网页不是通过加密连接（https）打开的，为保护您的密码，没有填写密码。";
-        case Refusal::FocusElsewhere:
-            return "另一个窗口取得了输入焦点，填写已停止，没有填写" + what + "。";
+    case Refusal::None: return {};
+    case Refusal::NotTextField: return "输入焦点不在用户名输入框中，没有填写用户名和密码。";
+    case Refusal::NotPasswordField: return "输入焦点不在密码输入框中，没有填写密码。";
+    case Refusal::OtherOrigin: return "输入焦点在其他网站的内容中，为保护您的帐号，没有填写" + what + "。";
+    case Refusal::CertificateAccepted:
+        return "此网页的安全证书不受信任，曾在安全警报中被确认，为保护您的密码，没有填写密码。";
+    case Refusal::NotEncrypted: return "此网页不是通过加密连接（https）打开的，为保护您的密码，没有填写密码。";
+    case Refusal::FocusElsewhere: return "另一个窗口取得了输入焦点，填写已停止，没有填写" + what + "。";
     }
     return {};
 }

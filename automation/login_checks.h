@@ -23,12 +23,12 @@ bool SameElement(const platform::PageElement& a, const platform::PageElement& b)
 
 enum class Refusal {
     None,
-    NotTextField,          // the focus is not in an editable text field (or is in a password field)
-    NotPasswordField,      // the focus is not in a password field
-    OtherOrigin,           // the focused field lies in a frame of another origin, or off the site's origins
-    CertificateAccepted,   // the page's certificate was accepted through a prompt
-    NotEncrypted,          // the page came over neither https nor the entry page's own scheme
-    FocusElsewhere,        // another window or widget of the program holds the keyboard focus
+    NotTextField,         // the focus is not in an editable text field (or is in a password field)
+    NotPasswordField,     // the focus is not in a password field
+    OtherOrigin,          // the focused field lies in a frame of another origin, or off the site's origins
+    CertificateAccepted,  // the page's certificate was accepted through a prompt
+    NotEncrypted,         // the page came over neither https nor the entry page's own scheme
+    FocusElsewhere,       // another window or widget of the program holds the keyboard focus
 };
 
 // What the guard knows when it decides; pageUrl is the address the browser control shows.

@@ -106,7 +106,9 @@ private:
                 return focus.sinceLoadMs >= settled;
             },
             static_cast<int>(std::max<long long>(0, left)));
-        if (!done) throw Stop{password ? "网页一直没有加载完成，没有填写密码。" : "网页一直没有加载完成，没有填写用户名和密码。"};
+        if (!done)
+            throw Stop{password ? "网页一直没有加载完成，没有填写密码。"
+                                : "网页一直没有加载完成，没有填写用户名和密码。"};
         return focus;
     }
 
@@ -207,11 +209,10 @@ private:
         }
         Guard(focus, password);
         switch (page_.SetField(kind, focus.frameOrigin, focus.element.id, value)) {
-            case platform::FieldSet::Set: return;
-            case platform::FieldSet::WrongField: throw Stop{RefusalMessage(wrongField, password)};
-            case platform::FieldSet::OtherOrigin: throw Stop{RefusalMessage(Refusal::OtherOrigin, password)};
-            case platform::FieldSet::CertificateAccepted:
-                throw Stop{RefusalMessage(Refusal::CertificateAccepted, true)};
+        case platform::FieldSet::Set: return;
+        case platform::FieldSet::WrongField: throw Stop{RefusalMessage(wrongField, password)};
+        case platform::FieldSet::OtherOrigin: throw Stop{RefusalMessage(Refusal::OtherOrigin, password)};
+        case platform::FieldSet::CertificateAccepted: throw Stop{RefusalMessage(Refusal::CertificateAccepted, true)};
         }
     }
 
@@ -278,7 +279,7 @@ private:
 
     PageDriver& page_;
     const platform::SiteOrigins& site_;
-    platform::PageFocus focus_;  // the field the last check found focused
+    platform::PageFocus focus_;                                       // the field the last check found focused
     std::optional<std::chrono::steady_clock::time_point> loadLimit_;  // set by the first wait for the page's load
 };
 
@@ -291,8 +292,8 @@ const char* OffSite(const std::string& url, const platform::SiteOrigins& site) {
 
 }  // namespace
 
-FillResult LoginFill(platform::HWND pageWindow, platform::WebBrowser& pageBrowser,
-                     const account::Credentials& values, const platform::SiteOrigins& site, const FillStop* stop) {
+FillResult LoginFill(platform::HWND pageWindow, platform::WebBrowser& pageBrowser, const account::Credentials& values,
+                     const platform::SiteOrigins& site, const FillStop* stop) {
     return RunFill(pageWindow, pageBrowser, stop, [&](PageDriver& page) -> FillResult {
         const std::int16_t nameCount = Count(values.UserName);
         Count(values.UserPassword);  // an overlong password stops the fill as its erase count once did

@@ -12,8 +12,7 @@ namespace automation {
 // field, and each value is set, never typed, once the focus is checked, into a field of the site's own origin
 // (the password only into a password field); a Tab then leaves the password field for the login button. The
 // caller shows the message, or opens the dialog.
-FillResult LoginFill(platform::HWND pageWindow, platform::WebBrowser& pageBrowser,
-                     const account::Credentials& values, const platform::SiteOrigins& site,
-                     const FillStop* stop = nullptr);
+FillResult LoginFill(platform::HWND pageWindow, platform::WebBrowser& pageBrowser, const account::Credentials& values,
+                     const platform::SiteOrigins& site, const FillStop* stop = nullptr);
 
 }  // namespace automation

@@ -11,7 +11,8 @@ constexpr const char* kYesButtonText = platform::names::kYesButton;
 }  // namespace
 
 WatcherOutcome WatcherStep(PromptWatch row) {
-    const char* title = row == PromptWatch::SecurityInformation ? platform::names::kSecurityInformationTitle : platform::names::kSecurityAlertTitle;
+    const char* title = row == PromptWatch::SecurityInformation ? platform::names::kSecurityInformationTitle
+                                                                : platform::names::kSecurityAlertTitle;
     const platform::HWND prompt = platform::FindWindowA(nullptr, title);
     if (!prompt) return {};
     const platform::HWND yes = platform::FindWindowExA(prompt, 0, kYesButtonClass, kYesButtonText);

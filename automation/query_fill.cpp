@@ -8,8 +8,8 @@
 #include "automation/page_click.h"
 #include "automation/station_fill.h"
 #include "platform/error.h"
-#include "platform/send_keys.h"
 #include "platform/process.h"
+#include "platform/send_keys.h"
 
 namespace automation {
 

@@ -17,10 +17,10 @@ struct LoginPage {
 };
 
 struct QueryPage {
-    std::string_view fromText;   // the visible departure box
-    std::string_view fromCode;   // the hidden departure code
-    std::string_view toText;     // the visible arrival box
-    std::string_view toCode;     // the hidden arrival code
+    std::string_view fromText;  // the visible departure box
+    std::string_view fromCode;  // the hidden departure code
+    std::string_view toText;    // the visible arrival box
+    std::string_view toCode;    // the hidden arrival code
     // The station suggestion list, in the site's own markup.
     std::string_view listBox;        // the search list, shown while it lists matches
     std::string_view listHead;       // its head line (按"BJ"检索： / 无法匹配:…)
@@ -47,10 +47,7 @@ struct SiteTable {
 };
 
 inline constexpr SiteTable kSite = {
-    .login = {.userName = "#J-userName",
-              .password = "#J-password",
-              .anyField = "input, textarea",
-              .focusMoveMs = 500},
+    .login = {.userName = "#J-userName", .password = "#J-password", .anyField = "input, textarea", .focusMoveMs = 500},
     .query = {.fromText = "#fromStationText",
               .fromCode = "#fromStation",
               .toText = "#toStationText",

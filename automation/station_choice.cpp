@@ -10,9 +10,8 @@ namespace automation {
 namespace {
 
 bool AllLetters(const std::string& text) {
-    return !text.empty() && std::all_of(text.begin(), text.end(), [](char c) {
-        return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
-    });
+    return !text.empty() && std::all_of(text.begin(), text.end(),
+                                        [](char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); });
 }
 
 }  // namespace
@@ -31,7 +30,8 @@ std::vector<std::string> StationTexts(const std::string& name) {
 
 ListHead ReadListHead(const std::string& head, const std::string& typed) {
     const QueryPage& page = kSite.query;
-    if (head == std::string(page.headMatchedBefore) + typed + std::string(page.headMatchedAfter)) return ListHead::Found;
+    if (head == std::string(page.headMatchedBefore) + typed + std::string(page.headMatchedAfter))
+        return ListHead::Found;
     if (head == std::string(page.headNoMatchBefore) + typed) return ListHead::NoMatch;
     return ListHead::Stale;
 }

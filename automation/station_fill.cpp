@@ -34,7 +34,8 @@ public:
         const std::string codeBefore = page_.Element(box.code).value;
         for (const std::string& text : StationTexts(name)) {
             // The page's own script may have moved the focus: the keys would land elsewhere.
-            if (!Focused(box)) throw Stop{std::string("填写时网页把光标移出了") + box.label + "，没有填完，请检查车站。"};
+            if (!Focused(box))
+                throw Stop{std::string("填写时网页把光标移出了") + box.label + "，没有填完，请检查车站。"};
             Erase(box);
             if (!Choose(box, text, name)) continue;
             Confirmed(box, name, valueBefore, codeBefore);
@@ -161,7 +162,13 @@ private:
             }
             const std::vector<std::string> before = list.lines;
             page_.Send("{DOWN}");
-            if (!Wait([&] { list = List(); return list.lines != before; }, kNextPageMs)) return false;
+            if (!Wait(
+                    [&] {
+                        list = List();
+                        return list.lines != before;
+                    },
+                    kNextPageMs))
+                return false;
         }
         return false;
     }
@@ -188,10 +195,12 @@ private:
 
     // After Enter: the box holds exactly name and the hidden code box a code, not the one of another station
     // that it held before.
-    void Confirmed(const Box& box, const std::string& name, const std::string& valueBefore, const std::string& codeBefore) {
+    void Confirmed(const Box& box, const std::string& name, const std::string& valueBefore,
+                   const std::string& codeBefore) {
         const bool confirmed = Wait([&] {
             const std::string code = page_.Element(box.code).value;
-            return page_.Element(box.text).value == name && !code.empty() && (code != codeBefore || valueBefore == name);
+            return page_.Element(box.text).value == name && !code.empty() &&
+                   (code != codeBefore || valueBefore == name);
         });
         if (!confirmed) throw Stop{std::string("网页没有确认") + box.label + "“" + name + "”，请检查车站。"};
     }

@@ -11,7 +11,7 @@
 namespace automation {
 
 struct StationsFilled {
-    FillResult result;       // stations the list did not hold are named in its message, their boxes left empty
+    FillResult result;           // stations the list did not hold are named in its message, their boxes left empty
     bool bothConfirmed = false;  // each box holds its saved station, confirmed, and its hidden box a code
 };
 // Nothing when the page has no departure box (the fixed route is the caller's to run); otherwise the fill's

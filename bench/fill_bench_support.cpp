@@ -17,8 +17,9 @@ namespace bench {
 
 std::optional<std::string> Eval(platform::WebBrowser& browser, const std::string& js) {
     auto result = std::make_shared<std::optional<std::string>>();
-    platform::seams::PageOf(browser)->runJavaScript(QString::fromStdString(js), QWebEngineScript::MainWorld,
-                                                    [result](const QVariant& v) { *result = v.toString().toStdString(); });
+    platform::seams::PageOf(browser)->runJavaScript(
+        QString::fromStdString(js), QWebEngineScript::MainWorld,
+        [result](const QVariant& v) { *result = v.toString().toStdString(); });
     if (!probe::WaitUntil([&] { return result->has_value(); }, 5000)) return std::nullopt;
     return *result;
 }

@@ -7,7 +7,8 @@
 // the test fixture's reconstruction of the site's login page, served on 127.0.0.1 and shown 1911 pixels wide.
 // Usage: login_fill_bench [runs]   (at least 5, default 7)
 // Prints one line:
-// "login_fill runs=N user_chars=U password_chars=P fill_ms=X fill_min=A fill_max=B handler_ms=H raw_ms=Y raw_min=C raw_max=D
+// "login_fill runs=N user_chars=U password_chars=P fill_ms=X fill_min=A fill_max=B handler_ms=H raw_ms=Y raw_min=C
+// raw_max=D
 //  raw_keys_ms=K"
 // (medians in milliseconds; handler_ms is how long Command31_Click itself took: its looks, clicks, keys and
 // read-back; fill_ms ends when the bench has also read the password in the field; raw_keys_ms is the delivery
@@ -25,11 +26,9 @@
 #include <vector>
 
 #include "account/account_values.h"
-#include "fill_bench_support.h"
-#include "tests/support/main_window.h"
-#include "tests/support/wait_until.h"
 #include "app/form10.h"
 #include "app/main_procedure.h"
+#include "fill_bench_support.h"
 #include "platform/application.h"
 #include "platform/forms.h"
 #include "platform/msgbox.h"
@@ -37,8 +36,10 @@
 #include "platform/testing/browser.h"
 #include "platform/window.h"
 #include "tests/support/fixture_site.h"
+#include "tests/support/main_window.h"
 #include "tests/support/program_site.h"
 #include "tests/support/scratch_dirs.h"
+#include "tests/support/wait_until.h"
 
 namespace {
 
@@ -105,8 +106,10 @@ int main(int argc, char** argv) {
         window.Command31_Click();
         const auto returned = Clock::now();
         const std::optional<Clock::time_point> filled = PasswordLanded(browser);
-        if (!filled || !boxes.empty()) return Fail(boxes.empty() ? "the fill's password never landed" : boxes[0].c_str());
-        if (Eval(browser, "document.getElementById('J-userName').value") != kUser) return Fail("the fill's user name is wrong");
+        if (!filled || !boxes.empty())
+            return Fail(boxes.empty() ? "the fill's password never landed" : boxes[0].c_str());
+        if (Eval(browser, "document.getElementById('J-userName').value") != kUser)
+            return Fail("the fill's user name is wrong");
         fill.push_back(Ms(*filled - pressed));
         handler.push_back(Ms(returned - pressed));
 
@@ -145,8 +148,9 @@ int main(int argc, char** argv) {
         "login_fill runs=%d user_chars=%zu password_chars=%zu fill_ms=%.1f fill_min=%.1f fill_max=%.1f handler_ms=%.1f "
         "raw_ms=%.1f raw_min=%.1f raw_max=%.1f raw_keys_ms=%.1f\n",
         runs, std::string(kUser).size(), std::string(kPassword).size(), bench::Median(fill),
-        *std::min_element(fill.begin(), fill.end()), *std::max_element(fill.begin(), fill.end()), bench::Median(handler),
-        bench::Median(raw), *std::min_element(raw.begin(), raw.end()), *std::max_element(raw.begin(), raw.end()), bench::Median(rawAll));
+        *std::min_element(fill.begin(), fill.end()), *std::max_element(fill.begin(), fill.end()),
+        bench::Median(handler), bench::Median(raw), *std::min_element(raw.begin(), raw.end()),
+        *std::max_element(raw.begin(), raw.end()), bench::Median(rawAll));
     std::fflush(stdout);
     window.ExitRequested = true;
     for (platform::Form* form : platform::Forms()) platform::Unload(*form);

@@ -46,8 +46,9 @@ void Serve(QTcpServer& server) {
                 const QByteArray path = target.split('?').value(0);
                 g_requests[path].push_back(g_clock.elapsed());
                 const QByteArray body = path == "/" ? QByteArray(kOpener) : path == "/popup" ? QByteArray(kPopup) : "";
-                socket->write("HTTP/1.1 200 OK\r\nContent-Type: text/html\r\nCache-Control: no-store\r\nContent-Length: " +
-                              QByteArray::number(body.size()) + "\r\n\r\n" + body);
+                socket->write(
+                    "HTTP/1.1 200 OK\r\nContent-Type: text/html\r\nCache-Control: no-store\r\nContent-Length: " +
+                    QByteArray::number(body.size()) + "\r\n\r\n" + body);
                 socket->disconnectFromHost();
             });
             QObject::connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
@@ -99,16 +100,16 @@ void Click(QWebEngineView& view, QPoint at) {
     if (g_xdotool) {
         // A real click through the X server, as a person's would arrive.
         const QPoint global = input->mapToGlobal(at);
-        QProcess::execute(QStringLiteral("xdotool"), {QStringLiteral("mousemove"), QString::number(global.x()),
-                                                      QString::number(global.y()), QStringLiteral("click"),
-                                                      QStringLiteral("1")});
+        QProcess::execute(QStringLiteral("xdotool"),
+                          {QStringLiteral("mousemove"), QString::number(global.x()), QString::number(global.y()),
+                           QStringLiteral("click"), QStringLiteral("1")});
         return;
     }
     const QPointF global = input->mapToGlobal(at);
-    QCoreApplication::postEvent(input, new QMouseEvent(QEvent::MouseButtonPress, at, global, Qt::LeftButton,
-                                                       Qt::LeftButton, Qt::NoModifier));
-    QCoreApplication::postEvent(input, new QMouseEvent(QEvent::MouseButtonRelease, at, global, Qt::LeftButton,
-                                                       Qt::NoButton, Qt::NoModifier));
+    QCoreApplication::postEvent(
+        input, new QMouseEvent(QEvent::MouseButtonPress, at, global, Qt::LeftButton, Qt::LeftButton, Qt::NoModifier));
+    QCoreApplication::postEvent(
+        input, new QMouseEvent(QEvent::MouseButtonRelease, at, global, Qt::LeftButton, Qt::NoButton, Qt::NoModifier));
 }
 
 }  // namespace
@@ -119,10 +120,14 @@ int main(int argc, char** argv) {
     int clicks = 10, waitMs = 30000;
     for (int i = 1; i + 1 < argc; i += 2) {
         const QByteArray key = argv[i], value = argv[i + 1];
-        if (key == "--close") g_deleteOnClose = value == "delete";
-        else if (key == "--clicks") clicks = value.toInt();
-        else if (key == "--wait") waitMs = value.toInt();
-        else if (key == "--input") g_xdotool = value == "x";
+        if (key == "--close")
+            g_deleteOnClose = value == "delete";
+        else if (key == "--clicks")
+            clicks = value.toInt();
+        else if (key == "--wait")
+            waitMs = value.toInt();
+        else if (key == "--input")
+            g_xdotool = value == "x";
     }
     g_clock.start();
     QTcpServer server;

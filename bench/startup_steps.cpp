@@ -23,9 +23,9 @@
 #include "platform/application.h"
 #include "platform/browser.h"
 #include "platform/compositor.h"
+#include "platform/forms.h"
 #include "platform/msgbox.h"
 #include "platform/process.h"
-#include "platform/forms.h"
 #include "platform/testing/widgets.h"
 #include "platform/timer.h"
 #include "resources/program_icon.h"
@@ -93,11 +93,12 @@ int main(int argc, char** argv) {
         const double loaded = MonotonicMs();
         // The page's creation ran from the same event as the first frame's work: the poll may not have seen it.
         if (engine == 0) engine = loaded;
-        std::printf("startup pre_main_ms=%.0f qt_ms=%.1f icon_ms=%.1f window_ms=%.1f show_ms=%.1f first_paint_ms=%.1f "
-                    "engine_ms=%.1f blank_loaded_ms=%.1f compositor=%s\n",
-                    enteredMain - start, qt - start, icon - start, window - start, shown - start,
-                    watch.firstPaint - start, engine - start, loaded - start,
-                    platform::ActiveCompositor() == platform::Compositor::Software ? "software" : "opengl");
+        std::printf(
+            "startup pre_main_ms=%.0f qt_ms=%.1f icon_ms=%.1f window_ms=%.1f show_ms=%.1f first_paint_ms=%.1f "
+            "engine_ms=%.1f blank_loaded_ms=%.1f compositor=%s\n",
+            enteredMain - start, qt - start, icon - start, window - start, shown - start, watch.firstPaint - start,
+            engine - start, loaded - start,
+            platform::ActiveCompositor() == platform::Compositor::Software ? "software" : "opengl");
         std::fflush(stdout);
         platform::EndProgram(0);
     };

@@ -2,8 +2,8 @@
 // the time from the press of "填写查询(&C)" (Command32_Click on the main window, QueryMode 1) until both hidden
 // station boxes hold the saved stations' codes, for pairs that take the fill's different ways: Downs on the
 // first page and a code that matches nothing (北京 → 上海虹桥), a later page and the name alone (松原 → 株洲西。),
-// every initial and the name alone (乌拉特前旗 → 龙家营（秦皇岛）); each on the list as the site marks it up, and on the
-// same list with its ids and classes renamed, where the fill walks it by the widget's behaviour alone, a Down and a
+// every initial and the name alone (乌拉特前旗 → 龙家营（秦皇岛）); each on the list as the site marks it up, and on
+// the same list with its ids and classes renamed, where the fill walks it by the widget's behaviour alone, a Down and a
 // look at the box per line. Each run loads the page afresh.
 // Then the whole 填写查询 on the site's markup with a saved date (+1) and 查询 to press: the time from the press
 // until the page recorded the click on 查询 (北京 → 上海虹桥, tomorrow).
@@ -24,18 +24,18 @@
 #include <vector>
 
 #include "account/account_values.h"
-#include "fill_bench_support.h"
-#include "tests/support/main_window.h"
-#include "tests/support/wait_until.h"
 #include "app/form10.h"
 #include "app/main_procedure.h"
+#include "fill_bench_support.h"
 #include "platform/application.h"
 #include "platform/forms.h"
 #include "platform/msgbox.h"
 #include "platform/testing/browser.h"
 #include "tests/support/fixture_site.h"
+#include "tests/support/main_window.h"
 #include "tests/support/program_site.h"
 #include "tests/support/scratch_dirs.h"
+#include "tests/support/wait_until.h"
 
 namespace {
 
@@ -85,7 +85,8 @@ int main(int argc, char** argv) {
     platform::WebBrowser& browser = window.WebBrowser1;
     const std::string query = site.Http("/otn/leftTicket/init.html");
 
-    const Pair pairs[] = {{"first_page", "北京", "上海虹桥"}, {"later_page", "松原", "株洲西。"},
+    const Pair pairs[] = {{"first_page", "北京", "上海虹桥"},
+                          {"later_page", "松原", "株洲西。"},
                           {"initials", "乌拉特前旗", "龙家营（秦皇岛）"}};
     struct Measured {
         std::vector<double> all, handler;
@@ -99,7 +100,8 @@ int main(int argc, char** argv) {
             for (std::size_t p = 0; p < std::size(pairs); ++p) {
                 if (!Load(browser, url)) return Fail("query page did not load");
                 if (!stations)
-                    stations = std::atoi(Eval(browser, "String(station_names.split('@').length - 1)").value_or("0").c_str());
+                    stations =
+                        std::atoi(Eval(browser, "String(station_names.split('@').length - 1)").value_or("0").c_str());
                 const std::string want = CodeOf(browser, pairs[p].from) + "|" + CodeOf(browser, pairs[p].to);
                 account::Values().route.FromStation = pairs[p].from;
                 account::Values().route.ToStation = pairs[p].to;
@@ -107,13 +109,15 @@ int main(int argc, char** argv) {
                 const auto pressed = Clock::now();
                 window.Command32_Click();
                 const auto returned = Clock::now();
-                const char* js = "document.getElementById('fromStation').value + '|' + document.getElementById('toStation').value";
+                const char* js =
+                    "document.getElementById('fromStation').value + '|' + document.getElementById('toStation').value";
                 std::optional<Clock::time_point> confirmed;
                 const auto end = Clock::now() + std::chrono::seconds(10);
                 while (!confirmed && Clock::now() < end)
                     if (Eval(browser, js) == want) confirmed = Clock::now();
                 if (!boxes.empty()) return Fail(boxes.front());
-                if (!confirmed) return Fail(std::string("the stations were not confirmed: ") + pairs[p].from + " → " + pairs[p].to);
+                if (!confirmed)
+                    return Fail(std::string("the stations were not confirmed: ") + pairs[p].from + " → " + pairs[p].to);
                 m->all.push_back(Ms(*confirmed - pressed));
                 m->perPair[p].push_back(Ms(*confirmed - pressed));
                 m->handler.push_back(Ms(returned - pressed));
@@ -140,14 +144,16 @@ int main(int argc, char** argv) {
         toQuery.push_back(Ms(*clicked - pressed));
     }
 
-    std::printf("station_fill runs=%d stations=%d pairs=%zu median_ms=%.1f max_ms=%.1f", runs, stations, std::size(pairs),
-                bench::Median(known.all), *std::max_element(known.all.begin(), known.all.end()));
-    for (std::size_t p = 0; p < std::size(pairs); ++p) std::printf(" %s_ms=%.1f", pairs[p].label, bench::Median(known.perPair[p]));
-    std::printf(" handler_ms=%.1f renamed_ms=%.1f renamed_max=%.1f", bench::Median(known.handler), bench::Median(renamed.all),
-                *std::max_element(renamed.all.begin(), renamed.all.end()));
+    std::printf("station_fill runs=%d stations=%d pairs=%zu median_ms=%.1f max_ms=%.1f", runs, stations,
+                std::size(pairs), bench::Median(known.all), *std::max_element(known.all.begin(), known.all.end()));
+    for (std::size_t p = 0; p < std::size(pairs); ++p)
+        std::printf(" %s_ms=%.1f", pairs[p].label, bench::Median(known.perPair[p]));
+    std::printf(" handler_ms=%.1f renamed_ms=%.1f renamed_max=%.1f", bench::Median(known.handler),
+                bench::Median(renamed.all), *std::max_element(renamed.all.begin(), renamed.all.end()));
     for (std::size_t p = 0; p < std::size(pairs); ++p)
         std::printf(" %s_renamed_ms=%.1f", pairs[p].label, bench::Median(renamed.perPair[p]));
-    std::printf(" query_ms=%.1f query_max=%.1f\n", bench::Median(toQuery), *std::max_element(toQuery.begin(), toQuery.end()));
+    std::printf(" query_ms=%.1f query_max=%.1f\n", bench::Median(toQuery),
+                *std::max_element(toQuery.begin(), toQuery.end()));
     std::fflush(stdout);
     window.ExitRequested = true;
     for (platform::Form* form : platform::Forms()) platform::Unload(*form);

@@ -60,7 +60,8 @@ void UnhookWindow(platform::HWND hwnd, platform::WNDPROC proc) {
     platform::SetWindowLongA(hwnd, platform::GWL_WNDPROC, proc);
 }
 
-platform::LRESULT TrayWndProc(platform::HWND hwnd, platform::UINT msg, platform::WPARAM wParam, platform::LPARAM lParam) {
+platform::LRESULT TrayWndProc(platform::HWND hwnd, platform::UINT msg, platform::WPARAM wParam,
+                              platform::LPARAM lParam) {
     if (msg == platform::WM_QUERYENDSESSION) platform::EndProgram(0);
     if (msg == kTrayCallbackMessage && lParam == static_cast<platform::LPARAM>(platform::WM_LBUTTONUP)) {
         if (g_trayWindow) {

@@ -24,7 +24,8 @@ void RemoveTrayIcon();
 // Installs TrayWndProc over the window's procedure; returns the replaced one, 0 on failure.
 platform::WNDPROC HookTray(platform::HWND hwnd);
 void UnhookWindow(platform::HWND hwnd, platform::WNDPROC proc);
-platform::LRESULT TrayWndProc(platform::HWND hwnd, platform::UINT msg, platform::WPARAM wParam, platform::LPARAM lParam);
+platform::LRESULT TrayWndProc(platform::HWND hwnd, platform::UINT msg, platform::WPARAM wParam,
+                              platform::LPARAM lParam);
 // The owner is going away: the tray stops referring to it.
 void ForgetTrayWindow(const TrayWindowOwner& instance);
 
@@ -32,7 +33,7 @@ const platform::NOTIFYICONDATA& TrayData();
 platform::WNDPROC PrevTrayProc();
 
 // The menu items' actions, run on the main window.
-void ShowMainWindow(TrayWindowOwner& instance);                            // "显示主界面"
+void ShowMainWindow(TrayWindowOwner& instance);                          // "显示主界面"
 void OpenUpdatePage(platform::HWND hwnd, const std::string& updateUrl);  // "更新"
 
 }  // namespace desktop::Module1

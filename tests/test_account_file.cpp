@@ -7,8 +7,8 @@
 
 #include <cstdlib>
 #include <filesystem>
-#include <functional>
 #include <fstream>
+#include <functional>
 #include <iterator>
 
 #include "account/account_file.h"
@@ -21,7 +21,6 @@
 #include "tests/support/file_size_limit.h"
 #include "tests/support/scratch.h"
 
-
 namespace fs = std::filesystem;
 using account::AccountValues;
 using account::Values;
@@ -32,15 +31,12 @@ using accountprobe::FileBytes;
 using accountprobe::FilePath;
 using accountprobe::WriteFile;
 
-
-
 // Line 2 as it stands on a file for a password.
 std::string Scrambled(const std::string& password) { return platform::ToAnsi(account::ScramblePassword(password)); }
 
 // The route's date and press are set, so that a file that does not reach them shows it leaves them.
-const AccountValues kPrevious{{"old user", "old pw"},
-                              {"old from", "old to", {account::TravelDate::Kind::DaysAhead, 5, {}}, true},
-                              {9}};
+const AccountValues kPrevious{
+    {"old user", "old pw"}, {"old from", "old to", {account::TravelDate::Kind::DaysAhead, 5, {}}, true}, {9}};
 
 class AccountFile : public ::testing::Test {
 protected:
@@ -89,7 +85,8 @@ TEST_F(AccountFile, ReadingRule) {
         {"hex is no number", four + "0x1\r\n", Five("u", "secret", "from", "to", 9)},
         {"last line without end", "u\r\n" + pw + "\r\nfrom\r\nto\r\n 0 ", Five("u", "secret", "from", "to", 0)},
         {"lone LF is text", "a\nb\r\n" + pw + "\r\nc\nd", Five("a\nb", "secret", "c\nd", "old to", 9)},
-        {"spaces trimmed, tabs kept", "  u v  \r\n  " + pw + "  \r\n\tfrom \r\n", Five("u v", "secret", "\tfrom", "old to", 9)},
+        {"spaces trimmed, tabs kept", "  u v  \r\n  " + pw + "  \r\n\tfrom \r\n",
+         Five("u v", "secret", "\tfrom", "old to", 9)},
         {"code page 936", platform::ToAnsi("张三\r\n") + pw + platform::ToAnsi("\r\n北京\r\n株洲西。\r\n 1 \r\n"),
          Five("张三", "secret", "北京", "株洲西。", 1)},
         {"empty lines", "\r\n\r\n\r\n\r\n 2 \r\n", Five("", "", "", "", 2)},
@@ -118,10 +115,10 @@ TEST_F(AccountFile, TheDateAndThePressOnLinesSixAndSeven) {
         {"+14\r\n0\r\n", {Kind::DaysAhead, 14, {}}, false},
         {"2027-02-28\r\n2\r\n", {Kind::Fixed, 0, {2027, 2, 28}}, false},
         {"\r\n1\r\n", {}, true},
-        {"+15\r\n1\r\n", {}, true},           // beyond the days on sale: no date, the press stays
+        {"+15\r\n1\r\n", {}, true},  // beyond the days on sale: no date, the press stays
         {"+-1\r\n1\r\n", {}, true},
         {"1\r\n1\r\n", {}, true},
-        {"2027-02-29\r\n1\r\n", {}, true},    // no such day
+        {"2027-02-29\r\n1\r\n", {}, true},  // no such day
         {"2027-2-28\r\n1\r\n", {}, true},
         {"27-02-28\r\n1\r\n", {}, true},
         {"2027/02/28\r\n1\r\n", {}, true},
@@ -170,15 +167,14 @@ TEST_F(AccountFile, ReaderWithOtherTargetsStopsWhereTheTargetRefuses) {
     std::int16_t holder = 1;
     const auto put = [&](const std::string& line) { seen.push_back(line); };
     bool datesRead = false;
-    account::ReadAccountFile({put, [&](const std::optional<std::string>& password) { seen.push_back(password.value()); },
-                              put, put,
-                              [&](account::QueryMode mode) {
-                                  if (mode.value < 0 || mode.value > 2) return false;
-                                  holder = mode.value;
-                                  return true;
-                              },
-                              [&](const account::TravelDate&) { datesRead = true; },
-                              [&](bool) { datesRead = true; }});
+    account::ReadAccountFile(
+        {put, [&](const std::optional<std::string>& password) { seen.push_back(password.value()); }, put, put,
+         [&](account::QueryMode mode) {
+             if (mode.value < 0 || mode.value > 2) return false;
+             holder = mode.value;
+             return true;
+         },
+         [&](const account::TravelDate&) { datesRead = true; }, [&](bool) { datesRead = true; }});
     EXPECT_EQ(seen, (std::vector<std::string>{"a", "p", "b", "c"}));
     EXPECT_EQ(holder, 1);
     EXPECT_FALSE(datesRead);
@@ -306,8 +302,10 @@ TEST_F(AccountFile, SavingReplacesOnlyARegularFile) {
     if (mknod(device.c_str(), S_IFCHR | 0666, makedev(1, 3)) != 0) device = "/dev/null";
     for (const std::string& kind : {std::string("device"), std::string("fifo")}) {
         fs::remove_all(FilePath());
-        if (kind == "fifo") ASSERT_EQ(mkfifo(FilePath().c_str(), 0600), 0);
-        else fs::create_symlink(device, FilePath());
+        if (kind == "fifo")
+            ASSERT_EQ(mkfifo(FilePath().c_str(), 0600), 0);
+        else
+            fs::create_symlink(device, FilePath());
         Values() = kPrevious;
         alarm(20);
         const account::SaveResult result = account::SaveAccount({"u", "p"}, {"a", "b"}, {1});

@@ -18,9 +18,9 @@
 #include "platform/form.h"
 #include "platform/forms.h"
 #include "platform/send_keys.h"
+#include "platform/testing/widgets.h"
 #include "platform/timer.h"
 #include "platform/window.h"
-#include "platform/testing/widgets.h"
 #include "tests/support/browser_form.h"
 #include "tests/support/browser_probe.h"
 #include "tests/support/fixture_site.h"
@@ -155,7 +155,8 @@ TEST_F(BrowserTest, PostedClickAndKeysFillTheLoginFieldsCharacterForCharacter) {
     probe::ProcessEventsFor(100);
     SendKeys("{Tab}");
 
-    EXPECT_TRUE(probe::WaitUntil([&] { return probe::Eval(form.browser, "document.activeElement.id") == "next"; }, 5000));
+    EXPECT_TRUE(
+        probe::WaitUntil([&] { return probe::Eval(form.browser, "document.activeElement.id") == "next"; }, 5000));
     EXPECT_EQ(probe::Eval(form.browser, "window.focused.join(',')"), "anchor,filler,username,password,next");
     // The erase counts come from the typed values: the pre-filled "old" is one longer than the name, so its
     // first character stays; "older" is as long as the password and goes entirely.
@@ -169,9 +170,11 @@ TEST_F(BrowserTest, PostedClickLandsAtTheClientPoint) {
     ASSERT_TRUE(probe::WaitForLoad(form.browser));
     const HWND page = PageWindowOf(form);
     PostClick(page, 100, 130);  // inside #username only
-    EXPECT_TRUE(probe::WaitUntil([&] { return probe::Eval(form.browser, "document.activeElement.id") == "username"; }, 5000));
+    EXPECT_TRUE(
+        probe::WaitUntil([&] { return probe::Eval(form.browser, "document.activeElement.id") == "username"; }, 5000));
     PostClick(page, 537, 44);
-    EXPECT_TRUE(probe::WaitUntil([&] { return probe::Eval(form.browser, "document.activeElement.id") == "anchor"; }, 5000));
+    EXPECT_TRUE(
+        probe::WaitUntil([&] { return probe::Eval(form.browser, "document.activeElement.id") == "anchor"; }, 5000));
 }
 
 TEST_F(BrowserTest, SetFocusSendsKeysIntoThePage) {
@@ -216,7 +219,8 @@ TEST_P(NewWindowTest, OpensInTheControlHandedBackUnlessCancelled) {
     ASSERT_TRUE(probe::WaitUntil([&] { return requests == 1; }, 5000));
     const std::string popupTarget = Site().Http("/popup-target.html");
     if (c.opensInHandedBack) {
-        ASSERT_TRUE(probe::WaitUntil([&] { return !target.completed.empty() && target.completed.back().url == popupTarget; }));
+        ASSERT_TRUE(
+            probe::WaitUntil([&] { return !target.completed.empty() && target.completed.back().url == popupTarget; }));
         EXPECT_EQ(target.browser.LocationURL(), popupTarget);
         EXPECT_EQ(probe::Eval(target.browser, "document.title"), "Popup target");
     } else {
@@ -309,7 +313,8 @@ TEST_F(BrowserTest, NavigatingWhileTheFirstBlankPageLoadsStillCompletes) {
         const std::string url = Site().Http("/plain.html?after=" + std::to_string(afterMs));
         form.browser.Navigate(url);
         auto completed = [&] {
-            return std::any_of(form.completed.begin(), form.completed.end(), [&](const TestForm::Completed& c) { return c.url == url; });
+            return std::any_of(form.completed.begin(), form.completed.end(),
+                               [&](const TestForm::Completed& c) { return c.url == url; });
         };
         EXPECT_TRUE(probe::WaitUntil(completed, 15000));
         ASSERT_FALSE(form.navigated.empty());
@@ -419,4 +424,3 @@ TEST_F(BrowserTest, ScriptDialogsCloseWithTheirUnloadedFormWhichGoesOnlyAfterThe
 }
 
 }  // namespace
-

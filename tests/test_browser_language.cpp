@@ -49,10 +49,13 @@ TEST_F(BrowserLanguage, UnreachablePageIsInChinese) {
     probe::BrowserForm& form = LoadForm();
     form.browser.Navigate("http://127.0.0.1:" + std::to_string(port) + "/");
     std::string text;
-    EXPECT_TRUE(probe::WaitUntil([&] {
-        text = probe::Eval(form.browser, "document.body ? document.body.innerText : ''", 1000);
-        return text.find("ERR_CONNECTION_REFUSED") != std::string::npos;
-    }, 15000)) << text;
+    EXPECT_TRUE(probe::WaitUntil(
+        [&] {
+            text = probe::Eval(form.browser, "document.body ? document.body.innerText : ''", 1000);
+            return text.find("ERR_CONNECTION_REFUSED") != std::string::npos;
+        },
+        15000))
+        << text;
     EXPECT_NE(text.find("无法访问此网站"), std::string::npos) << text;
 }
 

@@ -59,7 +59,8 @@ TEST(AnsiChar, CodeToCharacter) {
 
 TEST(AnsiChar, CodesThatNameNoCharacterGiveTheReplacement) {
     // 0x81..0xFE are lead bytes, nothing alone; 0xFF is unassigned.
-    for (int code : {0x81, 0xA1, 0xFE, 0xFF}) EXPECT_EQ(platform::AnsiChar(static_cast<std::int16_t>(code)), kReplacement) << code;
+    for (int code : {0x81, 0xA1, 0xFE, 0xFF})
+        EXPECT_EQ(platform::AnsiChar(static_cast<std::int16_t>(code)), kReplacement) << code;
     // A lead byte with a byte that is no trail, an unassigned pair, and a "pair" whose first byte is ASCII.
     for (int code : {0xB030, 0xB07F, 0xA2A0, 0x4142, 0xFFFF})
         EXPECT_EQ(platform::AnsiChar(static_cast<std::int16_t>(code)), kReplacement) << std::hex << code;
@@ -89,10 +90,14 @@ TEST(Conversion, TextToAndFromCodePage936) {
 }
 
 TEST(Conversion, InvalidBytesBecomeTheReplacementAndTheNextCharacterSurvives) {
-    EXPECT_EQ(platform::FromAnsi("\x81" "0"), kReplacement + "0");  // 0x30 is no trail byte
-    EXPECT_EQ(platform::FromAnsi("A\xFF" "B"), "A" + kReplacement + "B");
+    EXPECT_EQ(platform::FromAnsi("\x81"
+                                 "0"),
+              kReplacement + "0");  // 0x30 is no trail byte
+    EXPECT_EQ(platform::FromAnsi("A\xFF"
+                                 "B"),
+              "A" + kReplacement + "B");
     EXPECT_EQ(platform::FromAnsi("AB\xB1"), "AB" + kReplacement);  // a lead byte cut off at the end
-    EXPECT_EQ(platform::ToAnsi("a\xC3(b"), "a?(b");                 // invalid UTF-8 in
+    EXPECT_EQ(platform::ToAnsi("a\xC3(b"), "a?(b");                // invalid UTF-8 in
 }
 
 TEST(Conversion, ALeadingFeffOrFffeIsACharacterLikeAnyOther) {
@@ -101,9 +106,12 @@ TEST(Conversion, ALeadingFeffOrFffeIsACharacterLikeAnyOther) {
         std::u16string utf16;
         const char* ansi;  // neither can be written in GBK
     } cases[] = {
-        {"\uFEFFab", u"\uFEFFab", "?ab"},     {"\uFFFEab", u"\uFFFEab", "?ab"},
-        {"\uFEFF", u"\uFEFF", "?"},           {"\uFFFE", u"\uFFFE", "?"},
-        {"\uFEFF\uFEFF北", u"\uFEFF\uFEFF北", "??\xB1\xB1"}, {"a\uFEFF", u"a\uFEFF", "a?"},
+        {"\uFEFFab", u"\uFEFFab", "?ab"},
+        {"\uFFFEab", u"\uFFFEab", "?ab"},
+        {"\uFEFF", u"\uFEFF", "?"},
+        {"\uFFFE", u"\uFFFE", "?"},
+        {"\uFEFF\uFEFF北", u"\uFEFF\uFEFF北", "??\xB1\xB1"},
+        {"a\uFEFF", u"a\uFEFF", "a?"},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(platform::ToUtf16(c.utf8), c.utf16) << c.utf8;

@@ -95,16 +95,16 @@ TEST(SessionPlatform, WaylandGoesThroughXWaylandUnlessTheUserChose) {
     };
     const Case cases[] = {
         {{"", "wayland-0", "wayland", ":0"}, {}, "xcb"},
-        {{"", "wayland-0", "", ":0"}, {}, "xcb"},     // WAYLAND_DISPLAY alone says Wayland
-        {{"", "", "wayland", ":0"}, {}, "xcb"},       // so does the session type alone
-        {{"", "", "x11", ":0"}, {}, ""},              // X11: Qt's own choice is xcb already
-        {{"", "", "", ""}, {}, ""},                   // nothing known
+        {{"", "wayland-0", "", ":0"}, {}, "xcb"},  // WAYLAND_DISPLAY alone says Wayland
+        {{"", "", "wayland", ":0"}, {}, "xcb"},    // so does the session type alone
+        {{"", "", "x11", ":0"}, {}, ""},           // X11: Qt's own choice is xcb already
+        {{"", "", "", ""}, {}, ""},                // nothing known
         {{"", "", "tty", ""}, {}, ""},
         {{"wayland", "wayland-0", "wayland", ":0"}, {}, ""},  // QT_QPA_PLATFORM is the user's choice
         {{"offscreen", "", "", ""}, {}, ""},
         {{"", "wayland-0", "wayland", ":0"}, {"-platform", "wayland"}, ""},  // so is -platform
         {{"", "wayland-0", "wayland", ":0"}, {"--platform", "wayland"}, ""},
-        {{"", "wayland-0", "wayland", ""}, {}, ""},   // no XWayland to go through
+        {{"", "wayland-0", "wayland", ""}, {}, ""},  // no XWayland to go through
     };
     for (const Case& c : cases) {
         EXPECT_EQ(platform::DefaultPlatform(c.session, c.args), c.want)
@@ -121,18 +121,18 @@ TEST(SessionPlatform, NoWindowSystemOnlyWhereQtWouldFindNoneAtAll) {
         bool none;
     };
     const Case cases[] = {
-        {{"", "", "", ""}, {}, true},                              // a console, ssh without X forwarding
+        {{"", "", "", ""}, {}, true},  // a console, ssh without X forwarding
         {{"", "", "tty", ""}, {}, true},
         {{"", "", "", ":0"}, {}, false},
-        {{"", "wayland-0", "wayland", ""}, {}, false},             // Wayland alone: Qt's own choice
-        {{"xcb", "wayland-0", "wayland", ""}, {}, true},           // X11 named, none there
+        {{"", "wayland-0", "wayland", ""}, {}, false},    // Wayland alone: Qt's own choice
+        {{"xcb", "wayland-0", "wayland", ""}, {}, true},  // X11 named, none there
         {{"xcb:no-grab", "", "", ""}, {}, true},
         {{"", "", "", ""}, {"-platform", "xcb"}, true},
-        {{"", "", "", ""}, {"-platform", "offscreen"}, false},     // any other platform is Qt's to judge
+        {{"", "", "", ""}, {"-platform", "offscreen"}, false},  // any other platform is Qt's to judge
         {{"offscreen", "", "", ""}, {}, false},
         {{"wayland;xcb", "", "", ""}, {}, false},
-        {{"offscreen", "", "", ""}, {"-platform", "xcb"}, true},   // the argument wins over the variable
-        {{"", "", "", ""}, {"-platform"}, true},                   // no name given: nothing named
+        {{"offscreen", "", "", ""}, {"-platform", "xcb"}, true},  // the argument wins over the variable
+        {{"", "", "", ""}, {"-platform"}, true},                  // no name given: nothing named
     };
     for (const Case& c : cases) {
         EXPECT_EQ(platform::NoWindowSystem(c.session, c.args), c.none)
@@ -153,10 +153,10 @@ TEST(BrowserSandbox, RootIsRefusedUnlessTheSandboxIsTurnedOff) {
         {1000, false, "", false},
         {1000, true, "", false},
         {0, false, "", true},
-        {0, true, "", false},                          // QTWEBENGINE_DISABLE_SANDBOX, set to anything
+        {0, true, "", false},  // QTWEBENGINE_DISABLE_SANDBOX, set to anything
         {0, false, "--no-sandbox", false},
         {0, false, "--lang=zh-CN  --no-sandbox ", false},
-        {0, false, "--no-sandboxing", true},           // a flag is a whole word
+        {0, false, "--no-sandboxing", true},  // a flag is a whole word
         {0, false, "--disable-gpu", true},
     };
     for (const Case& c : cases) {

@@ -29,8 +29,9 @@ TEST(Compositor, SoftwareRenderersAndNoRendererAtAllAreSoftware) {
     for (const char* name : {"llvmpipe (LLVM 15.0.6, 256 bits)", "softpipe", "Software Rasterizer", "swrast",
                              "Google SwiftShader", "LLVMPIPE", "", "  "})
         EXPECT_TRUE(IsSoftwareRenderer(name)) << name;
-    for (const char* name : {"Mesa Intel(R) UHD Graphics 620 (KBL GT2)", "AMD Radeon RX 6600 (navi23, LLVM 15.0.6, DRM 3.49)",
-                             "NVIDIA GeForce GTX 1060/PCIe/SSE2", "virgl"})
+    for (const char* name :
+         {"Mesa Intel(R) UHD Graphics 620 (KBL GT2)", "AMD Radeon RX 6600 (navi23, LLVM 15.0.6, DRM 3.49)",
+          "NVIDIA GeForce GTX 1060/PCIe/SSE2", "virgl"})
         EXPECT_FALSE(IsSoftwareRenderer(name)) << name;
 }
 
@@ -81,8 +82,7 @@ TEST(Compositor, TheChoiceAndWhetherThisStartLooksAgain) {
         {"no usable GL seen once: asked again", Seen("", 1), softwareLooking},
         {"llvmpipe seen twice in a row, an hour ago: trusted", Seen(llvmpipe, 2, 3600), softwareTrusted},
         {"llvmpipe seen twice in a row, a day ago: asked again", Seen(llvmpipe, 2, 24 * 3600), softwareLooking},
-        {"llvmpipe seen 'in the future' (the clock went back): asked again", Seen(llvmpipe, 2, -3600),
-         softwareLooking},
+        {"llvmpipe seen 'in the future' (the clock went back): asked again", Seen(llvmpipe, 2, -3600), softwareLooking},
         {"llvmpipe seen, but the OpenGL library changed since (a Mesa update)",
          With(Seen(llvmpipe, 2), [](auto& in) { in.glLibraries = "libGL.so.1:libGL.so.1.7.0:543008:1700000000"; }),
          openGlLooking},
@@ -97,8 +97,7 @@ TEST(Compositor, TheChoiceAndWhetherThisStartLooksAgain) {
          openGlLooking},
         {"a GPU seen before is gone", With(Seen(hardware), [](auto& in) { in.devices = ""; }), softwareLooking},
         {"a cache of an older form", With(Seen(llvmpipe, 2), [](auto& in) { in.cached = false; }), openGlLooking},
-        {"first start, no GPU device", With(CompositorInputs{}, [](auto& in) { in.display = "x11"; }),
-         softwareLooking},
+        {"first start, no GPU device", With(CompositorInputs{}, [](auto& in) { in.display = "x11"; }), softwareLooking},
         {"first start with a GPU device", With(Seen(""), [](auto& in) { in.cached = false; }), openGlLooking},
     };
     for (const Case& c : cases) {
@@ -120,7 +119,8 @@ TEST(Compositor, NoSingleOddStartKeepsAMachineOffItsGpu) {
     const Case cases[] = {
         {"one odd start on llvmpipe", {hardware, "llvmpipe", hardware, hardware}, {gl, gl, sw, gl}},
         {"one odd start without any usable GL", {hardware, "", hardware, hardware}, {gl, gl, sw, gl}},
-        {"a machine that really renders in software settles on it", {"llvmpipe", "llvmpipe", "-", "-"},
+        {"a machine that really renders in software settles on it",
+         {"llvmpipe", "llvmpipe", "-", "-"},
          {gl, sw, sw, sw}},
     };
     for (const Case& c : cases) {
@@ -149,9 +149,9 @@ TEST(Compositor, SoftwareAnswersCountOnlyInARowOnTheSameMachine) {
     EXPECT_EQ(SoftwareAnswersAfter(Seen("llvmpipe", 1), "llvmpipe"), 2);
     EXPECT_EQ(SoftwareAnswersAfter(Seen("llvmpipe", 2), ""), 3);
     EXPECT_EQ(SoftwareAnswersAfter(Seen("llvmpipe", 1000000), "llvmpipe"), 3) << "no overflow";
-    EXPECT_EQ(SoftwareAnswersAfter(With(Seen("llvmpipe", 2), [](auto& in) { in.cachedDisplay = "x11-remote"; }),
-                                   "llvmpipe"),
-              1);
+    EXPECT_EQ(
+        SoftwareAnswersAfter(With(Seen("llvmpipe", 2), [](auto& in) { in.cachedDisplay = "x11-remote"; }), "llvmpipe"),
+        1);
 }
 
 TEST(Compositor, TheDisplaysKind) {
@@ -208,13 +208,12 @@ std::string PathChosenAfter(const std::string& devices, const std::string& rende
     QDir(scratch.path()).mkpath("cache/zantoro/zantoro");
     QFile cache(scratch.filePath("cache/zantoro/zantoro/renderer"));
     if (!cache.open(QIODevice::WriteOnly)) return "no cache";
-    const std::string display = platform::DisplayKind(
-        {qEnvironmentVariable("QT_QPA_PLATFORM").toStdString(), qEnvironmentVariable("WAYLAND_DISPLAY").toStdString(),
-         qEnvironmentVariable("DISPLAY").toStdString()});
-    cache.write(QByteArray::fromStdString("devices=" + devices + "\ngl=" + platform::GlLibraries() + "\ndisplay=" +
-                                          display + "\nrenderer=" + renderer + "\nseen=" +
-                                          std::to_string(std::time(nullptr)) + "\nsoftware=" +
-                                          std::to_string(softwareAnswers) + "\n"));
+    const std::string display = platform::DisplayKind({qEnvironmentVariable("QT_QPA_PLATFORM").toStdString(),
+                                                       qEnvironmentVariable("WAYLAND_DISPLAY").toStdString(),
+                                                       qEnvironmentVariable("DISPLAY").toStdString()});
+    cache.write(QByteArray::fromStdString(
+        "devices=" + devices + "\ngl=" + platform::GlLibraries() + "\ndisplay=" + display + "\nrenderer=" + renderer +
+        "\nseen=" + std::to_string(std::time(nullptr)) + "\nsoftware=" + std::to_string(softwareAnswers) + "\n"));
     cache.close();
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.remove("ZANTORO_COMPOSITOR");

@@ -37,8 +37,8 @@
 
 namespace {
 
-using app::Form10;
 using account::Form1;
+using app::Form10;
 using platform::WindowState;
 
 QWidget* WindowOf(const platform::Form& form) { return platform::seams::WidgetOf(form.hWnd()); }
@@ -51,7 +51,9 @@ QPoint DevicePoint(const QWidget& window, QPointF logicalGlobal) {
 
 void ClickAt(QPoint device, int clicks = 1) {
     QStringList args{"mousemove", QString::number(device.x()), QString::number(device.y()), "click"};
-    if (clicks > 1) args << "--repeat" << QString::number(clicks) << "--delay" << "120";
+    if (clicks > 1)
+        args << "--repeat" << QString::number(clicks) << "--delay"
+             << "120";
     args << "1";
     deskprobe::Xdotool(args);
 }
@@ -79,8 +81,8 @@ void CloseActiveWindowWithTheKeyboard() { deskprobe::Xdotool({"key", "--clearmod
 // Makes window the active one, as a click on it would, and waits until the window manager and Qt agree.
 void Activate(const QWidget& window) {
     deskprobe::Xdotool({"windowactivate", "--sync", deskprobe::WindowId(window)});
-    EXPECT_TRUE(probe::WaitUntil([&] { return ActiveWindow() == deskprobe::WindowId(window) && window.isActiveWindow(); },
-                                 5000));
+    EXPECT_TRUE(probe::WaitUntil(
+        [&] { return ActiveWindow() == deskprobe::WindowId(window) && window.isActiveWindow(); }, 5000));
 }
 
 QSystemTrayIcon* TrayIcon() {
@@ -279,10 +281,13 @@ TEST_F(DesktopTest, TheProgramsCloseKeyEndsItWithoutANotificationAreaAndHidesItW
         return true;
     };
     ASSERT_TRUE(probe::WaitUntil(activeWindowOfTheProgram, 30000)) << "the program's window comes up";
-    ASSERT_TRUE(probe::WaitUntil([&] {
-        const auto r = site.Requests();
-        return std::find(r.begin(), r.end(), "/plain.html?closed") != r.end();
-    }, 30000)) << "the start-up sequence has run";
+    ASSERT_TRUE(probe::WaitUntil(
+        [&] {
+            const auto r = site.Requests();
+            return std::find(r.begin(), r.end(), "/plain.html?closed") != r.end();
+        },
+        30000))
+        << "the start-up sequence has run";
     CloseActiveWindowWithTheKeyboard();
 
     if (deskprobe::HasTrayHost()) {
@@ -374,4 +379,3 @@ TEST_F(DesktopTest, TheSettingsButtonOpensTheDialogCentredActiveAndModal) {
 }
 
 }  // namespace
-

@@ -70,7 +70,7 @@ void PlaceAndShow(platform::Form& form, Corner corner) {
     const QMargins frame = deskprobe::Frame(*window);
     const QSize outer = window->size().grownBy(frame);
     const QPoint size(outer.width(), outer.height());
-    window->move(corner == Corner::TopLeft ? area.topLeft()
+    window->move(corner == Corner::TopLeft  ? area.topLeft()
                  : corner == Corner::Middle ? area.center() - size / 2
                                             : area.bottomRight() - size);
     deskprobe::SettledFrameGeometry(*window);
@@ -78,8 +78,10 @@ void PlaceAndShow(platform::Form& form, Corner corner) {
 
 void MakeActive(platform::Form& form) {
     QWidget* window = WindowOf(form);
-    if (deskprobe::UnderWindowManager()) deskprobe::Xdotool({"windowactivate", "--sync", deskprobe::WindowId(*window)});
-    else form.SetFocus();
+    if (deskprobe::UnderWindowManager())
+        deskprobe::Xdotool({"windowactivate", "--sync", deskprobe::WindowId(*window)});
+    else
+        form.SetFocus();
     ASSERT_TRUE(probe::WaitUntil([&] { return QApplication::activeWindow() == window; }, 10000));
 }
 
@@ -235,8 +237,10 @@ TEST_F(DialogOwners, TheSettingsDialogBelongsToTheWindowWhoseButtonOpensIt) {
         MakeActive(fromMain ? static_cast<platform::Form&>(other) : main);
         other.OnHandler = [] { account::ShowSettingsDialog(); };
         auto open = [&] {
-            if (fromMain) Press(main.Command1);
-            else platform::seams::Tick(other.Handler);
+            if (fromMain)
+                Press(main.Command1);
+            else
+                platform::seams::Tick(other.Handler);
         };
         bool fixed = false;
         const Seen seen = WhileShown(SettingsDialogWindow, open, UnloadSettingsDialog, [&](QWidget& dialog) {
@@ -258,12 +262,14 @@ TEST_F(DialogOwners, TheWindowManagerNeverMinimisesTheSettingsDialogAlone) {
     PlaceAndShow(main, Corner::TopLeft);
     QWidget* mainWindow = WindowOf(main);
     bool together = false, back = false;
-    WhileShown(SettingsDialogWindow, [&] { Press(main.Command1); }, UnloadSettingsDialog, [&](QWidget& dialog) {
-        deskprobe::Xdotool({"windowminimize", "--sync", deskprobe::WindowId(dialog)});
-        together = probe::WaitUntil([&] { return mainWindow->isMinimized(); }, 5000);
-        deskprobe::Xdotool({"windowactivate", deskprobe::WindowId(dialog)});
-        back = probe::WaitUntil([&] { return !mainWindow->isMinimized() && !dialog.isMinimized(); }, 5000);
-    });
+    WhileShown(
+        SettingsDialogWindow, [&] { Press(main.Command1); }, UnloadSettingsDialog,
+        [&](QWidget& dialog) {
+            deskprobe::Xdotool({"windowminimize", "--sync", deskprobe::WindowId(dialog)});
+            together = probe::WaitUntil([&] { return mainWindow->isMinimized(); }, 5000);
+            deskprobe::Xdotool({"windowactivate", deskprobe::WindowId(dialog)});
+            back = probe::WaitUntil([&] { return !mainWindow->isMinimized() && !dialog.isMinimized(); }, 5000);
+        });
     EXPECT_TRUE(together) << "the main window went with its dialog";
     EXPECT_TRUE(back) << "both came back";
 }
@@ -293,9 +299,8 @@ TEST_F(DialogOwners, ASecurityPromptBelongsToTheWindowWhosePageAsks) {
         PlaceAndShow(other, Corner::BottomRight);
         MakeActive(popup ? main : other);  // the active window is not the point
         Form10& asks = popup ? other : main;
-        const Seen seen = WhileShown(PromptWindow,
-                                     [&] { asks.WebBrowser1.Navigate(programsite::Site().Https("/plain.html")); },
-                                     RefusePrompt);
+        const Seen seen = WhileShown(
+            PromptWindow, [&] { asks.WebBrowser1.Navigate(programsite::Site().Https("/plain.html")); }, RefusePrompt);
         ExpectOwnedBy(seen, asks);
         EXPECT_TRUE(probe::WaitUntil([] { return FindPrompt() == 0; }, 5000));
         TearDown();

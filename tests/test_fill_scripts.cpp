@@ -26,9 +26,9 @@
 #include "platform/testing/ticks.h"
 #include "platform/testing/trace.h"
 #include "platform/window.h"
-#include "tests/support/main_window.h"
 #include "tests/support/browser_probe.h"
 #include "tests/support/fixture_site.h"
+#include "tests/support/main_window.h"
 #include "tests/support/program_site.h"
 
 namespace {
@@ -122,7 +122,7 @@ TEST_F(FillScripts, LoginFillSendsTheTextsInOrderOnAPageShapedForTheClickAndTheT
         const char* passwordCount;
     } cases[] = {
         {"someone8", "pass", "8", "4"},
-        {"张三", "p{w}}", "2", "5"},     // characters, not bytes; braces go as typed text
+        {"张三", "p{w}}", "2", "5"},    // characters, not bytes; braces go as typed text
         {" padded ", " pw", "8", "3"},  // untrimmed: counted and typed with their spaces
     };
     for (const auto& c : cases) {
@@ -173,8 +173,9 @@ TEST_F(FillScripts, EmptyOrAllSpaceAccountOpensTheSettingsDialogAndTypesNothing)
 TEST_F(FillScripts, OverlongValueStopsWithTheOverflowMessageBeforeAnythingIsPosted) {
     Open(Site().Http("/blank.html"));
     const std::string overlong(40000, 'x');
-    for (const auto& [user, password] : {std::pair{std::string("someone"), overlong}, std::pair{overlong, std::string("pw")},
-                                         std::pair{std::string(32768, ' '), std::string("pw")}}) {
+    for (const auto& [user, password] :
+         {std::pair{std::string("someone"), overlong}, std::pair{overlong, std::string("pw")},
+          std::pair{std::string(32768, ' '), std::string("pw")}}) {
         SCOPED_TRACE(user.size());
         boxes.clear();
         account::Values().credentials.UserName = user;
@@ -231,7 +232,8 @@ TEST_F(FillScripts, LoginFillStopsWhenThePageLeftTheSiteWhileItWaited) {
     probe::ProcessEventsFor(200);
     const Lines trace = PostsAndKeys(platform::seams::StopTrace());
     ASSERT_TRUE(left);
-    EXPECT_EQ(std::count_if(trace.begin(), trace.end(), [](const std::string& l) { return l.rfind("secret", 0) == 0; }), 0);
+    EXPECT_EQ(std::count_if(trace.begin(), trace.end(), [](const std::string& l) { return l.rfind("secret", 0) == 0; }),
+              0);
     ASSERT_EQ(boxes.size(), 1u);
     EXPECT_NE(boxes[0].prompt.find("售票网站"), std::string::npos) << boxes[0].prompt;
     EXPECT_EQ(Eval("document.getElementById('password').value"), "");
@@ -246,7 +248,8 @@ TEST_F(FillScripts, StationScriptClicksTabsAndTypesBothCodesWithoutYielding) {
         Lines between;  // what comes after the click and the two Tabs
     } cases[] = {
         {"深圳", "北京", {"text S圳", "sleep 1", "keys {Enter}", "text BJ", "sleep 1", "keys {Enter}", "trim"}},
-        {"上海虹桥", "龙家营（秦皇岛）",
+        {"上海虹桥",
+         "龙家营（秦皇岛）",
          {"text SHQ", "sleep 1", "keys {Enter}", "text LJ）", "sleep 1", "keys {Enter}", "trim"}},
         {"", "", {"sleep 1", "keys {Enter}", "sleep 1", "keys {Enter}", "trim"}},  // nothing typed between the Enters
     };
@@ -273,9 +276,9 @@ TEST_F(FillScripts, EveryOtherQueryModeRunsTheFixedScript) {
     account::Values().route.Date = {account::TravelDate::Kind::DaysAhead, 1, {}};  // the fixed script types no date
     account::Values().route.QueryAfterFill = true;
     const std::string focus = "focus " + std::to_string(main->WebBrowser1.hWnd());
-    const Lines expected = {focus,       "keys bj",     "yield",       "keys {DOWN}", "yield", "keys {DOWN}",
-                            "yield",     "keys {Enter}", "yield",      "keys wl",     "yield", "keys {DOWN}",
-                            "yield",     "keys {DOWN}",  "keys {Enter}", "trim"};
+    const Lines expected = {focus,   "keys bj",      "yield",        "keys {DOWN}", "yield", "keys {DOWN}",
+                            "yield", "keys {Enter}", "yield",        "keys wl",     "yield", "keys {DOWN}",
+                            "yield", "keys {DOWN}",  "keys {Enter}", "trim"};
     for (std::int16_t mode : {0, 2, 7, -1}) {
         SCOPED_TRACE(mode);
         account::Values().queryMode = {mode};
@@ -314,11 +317,14 @@ TEST_F(FillScripts, AFillWhoseWindowUnloadsDuringItsYieldStopsThere) {
         std::function<void(Form10&)> press;
         std::int16_t queryMode;
         const char* exitAfter;  // the window unloads at the first yield after this line
-        Lines sent;  // keys and yields, the yield being the last
+        Lines sent;             // keys and yields, the yield being the last
     } cases[] = {
         // The aimed login fill: a yield after its click into the field, the erase keys and a yield, then the user
         // name set and a yield.
-        {"login", [](Form10& f) { Press(f.Command31); }, 0, "look username 7",
+        {"login",
+         [](Form10& f) { Press(f.Command31); },
+         0,
+         "look username 7",
          {"yield", "keys {RIGHT 7}", "keys {BACKSPACE 7}", "yield", "look username 7", "yield"}},
         {"fixed query", [](Form10& f) { Press(f.Command32); }, 0, "keys bj", {"keys bj", "yield"}},
     };
@@ -366,7 +372,9 @@ TEST_F(FillScripts, LoginFillPutsTheAccountIntoTheLoginFields) {
         const char* password;
         bool prefilled;  // the fields already hold these values from an earlier fill
     } cases[] = {
-        {"someone8", "pass", false}, {"张三", "p{w}}x", false}, {"someone8", "pass", true},
+        {"someone8", "pass", false},
+        {"张三", "p{w}}x", false},
+        {"someone8", "pass", true},
         {"张三", "{RIGHT 9}", true},
     };
     for (const auto& c : cases) {
@@ -382,7 +390,8 @@ TEST_F(FillScripts, LoginFillPutsTheAccountIntoTheLoginFields) {
         main->Command31.SetFocus();  // as the user's click on the button leaves it: the page click takes it over
         main->Command31_Click();
         const std::string want = std::string(c.user) + "|" + c.password;
-        const std::string js = "document.getElementById('username').value + '|' + document.getElementById('password').value";
+        const std::string js =
+            "document.getElementById('username').value + '|' + document.getElementById('password').value";
         EXPECT_TRUE(probe::WaitUntil([&] { return Eval(js) == want; }, 5000)) << Eval(js);
         // The last Tab leaves the password field for what follows it.
         probe::ProcessEventsFor(100);
@@ -420,8 +429,9 @@ TEST_F(FillScripts, FixedScriptTypesIntoTheFocusedBoxOfThePage) {
         account::Values().route.FromStation = "深圳";  // not used by the fixed script
         Open(Site().Http("/fixed_route/query.html"));
         ASSERT_EQ(Eval("document.activeElement.id"), "from");  // autofocus
-        Eval("window.typed = []; document.addEventListener('input', function (e) {"
-             " window.typed.push(e.target.id + ':' + e.data); }); true");
+        Eval(
+            "window.typed = []; document.addEventListener('input', function (e) {"
+            " window.typed.push(e.target.id + ':' + e.data); }); true");
         main->Command32.SetFocus();  // the script gives the focus to the page browser itself
         main->Command32_Click();
         const std::string want = "[{\"box\":\"from\",\"value\":\"bj\"},{\"box\":\"to\",\"value\":\"wl\"}]";

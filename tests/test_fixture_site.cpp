@@ -2,6 +2,9 @@
 // the flag page's body text back exactly as set.
 #include <gtest/gtest.h>
 
+#include <QApplication>
+#include <QKeyEvent>
+#include <QMouseEvent>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QSslError>
@@ -9,9 +12,6 @@
 #include <QWebEngineCertificateError>
 #include <QWebEnginePage>
 #include <QWebEngineView>
-#include <QApplication>
-#include <QKeyEvent>
-#include <QMouseEvent>
 #include <algorithm>
 
 #include "tests/support/browser_probe.h"
@@ -266,7 +266,8 @@ TEST(FixtureSite, PagesTakeTheClickAndTabsInTheOrderTheScriptsExpect) {
     EXPECT_EQ(Js(view, "JSON.stringify(window.entered)"), R"([{"box":"from","value":"bj"},{"box":"to","value":"w"}])");
 
     // The links that the window tests click at (10, 10).
-    for (auto [page, id] : {std::pair{"/popup.html", "open"}, {"/popup-target.html", "hover"}, {"/secure.html", "tohttp"}}) {
+    for (auto [page, id] :
+         {std::pair{"/popup.html", "open"}, {"/popup-target.html", "hover"}, {"/secure.html", "tohttp"}}) {
         ASSERT_TRUE(Load(*view.page(), site.Http(page)));
         EXPECT_EQ(Js(view, "document.elementFromPoint(10, 10).closest('a').id"), id) << page;
     }

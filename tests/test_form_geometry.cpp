@@ -1,6 +1,7 @@
 // Forms: geometry in twips, converted by the screen's factors.
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QCoreApplication>
@@ -8,7 +9,6 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMenu>
-#include <QApplication>
 #include <QPushButton>
 #include <QScreen>
 #include <QTimer>
@@ -25,12 +25,12 @@
 #include "platform/menu.h"
 #include "platform/msgbox.h"
 #include "platform/screen.h"
+#include "platform/testing/message_boxes.h"
+#include "platform/testing/ticks.h"
+#include "platform/testing/trace.h"
+#include "platform/testing/widgets.h"
 #include "platform/timer.h"
 #include "platform/window.h"
-#include "platform/testing/trace.h"
-#include "platform/testing/message_boxes.h"
-#include "platform/testing/widgets.h"
-#include "platform/testing/ticks.h"
 #include "tests/support/browser_probe.h"
 #include "tests/support/forms_fixture.h"
 
@@ -75,8 +75,8 @@ TEST_F(Forms_, GeometryConvertsTwipsByTheScreensFactors) {
     EXPECT_EQ(form.ScaleHeight(), static_cast<int>(std::lround(3000.0 / ty)) * ty);
     EXPECT_GE(form.Width(), form.ScaleWidth());
     form.Move(1500, 750);
-    EXPECT_EQ(WidgetOf(form.hWnd())->frameGeometry().topLeft(), QPoint(static_cast<int>(std::lround(1500.0 / tx)),
-                                                                      static_cast<int>(std::lround(750.0 / ty))));
+    EXPECT_EQ(WidgetOf(form.hWnd())->frameGeometry().topLeft(),
+              QPoint(static_cast<int>(std::lround(1500.0 / tx)), static_cast<int>(std::lround(750.0 / ty))));
     EXPECT_EQ(form.Left(), static_cast<int>(std::lround(1500.0 / tx)) * tx);
 
     RECT area{};

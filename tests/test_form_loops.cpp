@@ -1,6 +1,7 @@
 // Forms: modal Show and its nested loop, and a form unloaded while its own code or loop runs.
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QCoreApplication>
@@ -8,7 +9,6 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMenu>
-#include <QApplication>
 #include <QPushButton>
 #include <QScreen>
 #include <QTimer>
@@ -25,12 +25,12 @@
 #include "platform/menu.h"
 #include "platform/msgbox.h"
 #include "platform/screen.h"
+#include "platform/testing/message_boxes.h"
+#include "platform/testing/ticks.h"
+#include "platform/testing/trace.h"
+#include "platform/testing/widgets.h"
 #include "platform/timer.h"
 #include "platform/window.h"
-#include "platform/testing/trace.h"
-#include "platform/testing/message_boxes.h"
-#include "platform/testing/widgets.h"
-#include "platform/testing/ticks.h"
 #include "tests/support/browser_probe.h"
 #include "tests/support/forms_fixture.h"
 
@@ -111,7 +111,8 @@ TEST_F(Forms_, AFormUnloadedWhileItsOwnCodeYieldsStaysUntilThatCodeReturns) {
         {"its timer's tick", [](YieldingForm& f) { platform::seams::Tick(f.Ticker); }},
         {"its menu item", [](YieldingForm& f) { platform::seams::Choose(f.Item); }},
         {"its button", [](YieldingForm& f) { qobject_cast<QPushButton*>(WidgetOf(f.Button.hWnd()))->click(); }},
-        {"its window procedure", [](YieldingForm& f) {
+        {"its window procedure",
+         [](YieldingForm& f) {
              SetWindowLongA(f.hWnd(), GWL_WNDPROC, &YieldingProc);
              SendMessageA(f.hWnd(), kYieldMessage, 0, 0);
          }},
@@ -121,7 +122,9 @@ TEST_F(Forms_, AFormUnloadedWhileItsOwnCodeYieldsStaysUntilThatCodeReturns) {
         bool destroyed = false;
         YieldingForm& form = Load<YieldingForm>(&destroyed);
         form.Show();
-        struct { bool ran = false, loaded = true, destroyed = true; } after;
+        struct {
+            bool ran = false, loaded = true, destroyed = true;
+        } after;
         form.body = [&] {
             QTimer::singleShot(0, [&form] { Unload(form); });
             DoEvents();

@@ -20,13 +20,13 @@ std::string Show(const std::vector<KeyAction>& actions) {
             continue;
         }
         switch (a.key) {
-            case NamedKey::Tab: shown += U"<Tab>"; break;
-            case NamedKey::Enter: shown += U"<Enter>"; break;
-            case NamedKey::Down: shown += U"<Down>"; break;
-            case NamedKey::Up: shown += U"<Up>"; break;
-            case NamedKey::Right: shown += U"<Right>"; break;
-            case NamedKey::End: shown += U"<End>"; break;
-            case NamedKey::Backspace: shown += U"<Back>"; break;
+        case NamedKey::Tab: shown += U"<Tab>"; break;
+        case NamedKey::Enter: shown += U"<Enter>"; break;
+        case NamedKey::Down: shown += U"<Down>"; break;
+        case NamedKey::Up: shown += U"<Up>"; break;
+        case NamedKey::Right: shown += U"<Right>"; break;
+        case NamedKey::End: shown += U"<End>"; break;
+        case NamedKey::Backspace: shown += U"<Back>"; break;
         }
     }
     std::u16string units;
@@ -76,7 +76,7 @@ TEST(ParseKeys, NotationTable) {
         {"{RIGHT 2 }", "{RIGHT 2 }"},
         {"{RIGHT 40000}", "{RIGHT 40000}"},  // beyond any count the program sends
         {"{RIGHT ３}", "{RIGHT ３}"},        // full-width digits are no count
-        {"+^%~()", "+^%~()"},              // no modifier characters in this notation
+        {"+^%~()", "+^%~()"},                // no modifier characters in this notation
         // Characters are code points: Chinese one each, a pair outside the BMP one character.
         {"S圳", "S圳"},
         {"龙家营（秦皇岛）", "龙家营（秦皇岛）"},

@@ -4,7 +4,6 @@
 // answering, one whose unlock prompt shows on a desktop, and no bus at all.
 #include <gtest/gtest.h>
 
-
 #include <QApplication>
 #include <QMouseEvent>
 #include <QProcess>
@@ -63,7 +62,8 @@ ToolRun SecretTool(const QStringList& args, const std::string& input = {}) {
         tool.waitForFinished();
         return {};
     }
-    return {tool.exitStatus() == QProcess::NormalExit ? tool.exitCode() : -1, tool.readAllStandardOutput().toStdString()};
+    return {tool.exitStatus() == QProcess::NormalExit ? tool.exitCode() : -1,
+            tool.readAllStandardOutput().toStdString()};
 }
 
 // What the keyring holds for a user name, read past the program.
@@ -73,9 +73,9 @@ std::optional<std::string> KeyringEntry(const std::string& user) {
     return run.out;
 }
 void PutEntry(const std::string& user, const std::string& password) {
-    const ToolRun run = SecretTool({"store", "--label=zantoro", "user", QString::fromStdString(user), "server", kService,
-                                    "type", "plaintext"},
-                                   password);
+    const ToolRun run = SecretTool(
+        {"store", "--label=zantoro", "user", QString::fromStdString(user), "server", kService, "type", "plaintext"},
+        password);
     ASSERT_EQ(run.exitCode, 0);
 }
 void ClearEntries() { SecretTool({"clear", "server", kService}); }
@@ -131,18 +131,19 @@ pid_t KeyringDaemon() {
 // Whether the keyring holds an entry for user, locked or not: asked without unlocking anything.
 bool EntryExists(const std::string& user) {
     QProcess search;
-    search.start("dbus-send", {"--session", "--print-reply", "--dest=org.freedesktop.secrets", "/org/freedesktop/secrets",
-                               "org.freedesktop.Secret.Service.SearchItems",
-                               QString("dict:string:string:user,%1,server,%2").arg(QString::fromStdString(user), kService)});
+    search.start("dbus-send",
+                 {"--session", "--print-reply", "--dest=org.freedesktop.secrets", "/org/freedesktop/secrets",
+                  "org.freedesktop.Secret.Service.SearchItems",
+                  QString("dict:string:string:user,%1,server,%2").arg(QString::fromStdString(user), kService)});
     if (!search.waitForFinished(20000) || search.exitCode() != 0) return false;
     return search.readAllStandardOutput().contains("object path \"/org/freedesktop/secrets/collection/");
 }
 
 void LockKeyring() {
     QProcess lock;
-    lock.start("dbus-send", {"--session", "--print-reply", "--dest=org.freedesktop.secrets", "/org/freedesktop/secrets",
-                             "org.freedesktop.Secret.Service.Lock",
-                             "array:objpath:/org/freedesktop/secrets/collection/login"});
+    lock.start("dbus-send",
+               {"--session", "--print-reply", "--dest=org.freedesktop.secrets", "/org/freedesktop/secrets",
+                "org.freedesktop.Secret.Service.Lock", "array:objpath:/org/freedesktop/secrets/collection/login"});
     ASSERT_TRUE(lock.waitForFinished(20000));
     ASSERT_EQ(lock.exitCode(), 0) << lock.readAllStandardError().toStdString();
 }
@@ -255,8 +256,8 @@ protected:
     }
 };
 using LockedKeyring = Keyring;
-using LockedAtStart = Keyring;  // a session of its own: nothing here unlocks the keyring once it is locked
-using KeyringPrompt = Keyring;  // on a desktop of its own (under_x.sh), where gcr's prompter can show
+using LockedAtStart = Keyring;     // a session of its own: nothing here unlocks the keyring once it is locked
+using KeyringPrompt = Keyring;     // on a desktop of its own (under_x.sh), where gcr's prompter can show
 using NewKeyringPrompt = Keyring;  // the same, and a daemon with no keyring yet (keyring_session.sh --no-keyring)
 using UnansweredKeyring = Keyring;
 using NoSessionBus = WithMessageBoxes;
@@ -408,7 +409,7 @@ TEST_F(LockedAtStart, TheStartAsksTheKeyringNothingAndTheDialogsOkKeepsTheEntry)
     platform::seams::StopTrace();
     EXPECT_FALSE(waitedAtStart);
     EXPECT_EQ(startErr.find("zantoro:"), std::string::npos) << startErr;  // the keyring was not asked
-    EXPECT_FALSE(main.Frame1.Visible());  // the sequence went on to its end
+    EXPECT_FALSE(main.Frame1.Visible());                                  // the sequence went on to its end
     EXPECT_EQ(Values(), (AccountValues{{"someone", ""}, {"from", "to"}, {1}}));
 
     testing::internal::CaptureStderr();
@@ -495,7 +496,8 @@ TEST_F(UnansweredKeyring, AWaitGivenUpIsNoEmptyPasswordAndTheDialogsOkKeepsTheEn
             kill(daemon, SIGCONT);
             // The read given up is still out; once its late answer is in, the keyring serves again.
             EXPECT_TRUE(probe::WaitUntil(
-                [] { return platform::ReadSecret("nobody", 1000ms).status == platform::SecretStatus::NotFound; }, 30000));
+                [] { return platform::ReadSecret("nobody", 1000ms).status == platform::SecretStatus::NotFound; },
+                30000));
             Click(f.Command1);
         },
         [&](account::Form2& wait) {
@@ -633,9 +635,10 @@ std::unique_ptr<QTimer> AnswerThePromptLate(PromptAnswer& answer, const std::str
         if (std::chrono::steady_clock::now() - start < account::kKeyringTimeLimit + 5s) return;
         self->stop();
         answer.waitStillUp = wait != nullptr;
-        const QString script = "w=$(xdotool search --onlyvisible --class gcr-prompter | head -n 1) && [ -n \"$w\" ] && "
-                               "xdotool windowactivate --sync \"$w\" && " +
-                               QString::fromStdString(xdotoolKeys);
+        const QString script =
+            "w=$(xdotool search --onlyvisible --class gcr-prompter | head -n 1) && [ -n \"$w\" ] && "
+            "xdotool windowactivate --sync \"$w\" && " +
+            QString::fromStdString(xdotoolKeys);
         answer.typed = QProcess::execute("bash", {"-c", script}) == 0;
     });
     timer->start(200);
@@ -650,7 +653,8 @@ TEST_F(KeyringPrompt, AnUnlockPromptGetsTheUsersOwnTime) {
     PutEntry("u", "kept pw");
     LockKeyring();
     PromptAnswer answer;
-    const auto answering = AnswerThePromptLate(answer, "xdotool type --delay 20 zantoro-test-keyring && xdotool key Return");
+    const auto answering =
+        AnswerThePromptLate(answer, "xdotool type --delay 20 zantoro-test-keyring && xdotool key Return");
     const account::KeyringRead read = account::KeyringPassword("u");
     EXPECT_TRUE(answer.waitStillUp) << "the wait ended while the prompt was up";
     EXPECT_TRUE(answer.typed) << "no prompt on the screen";
@@ -664,8 +668,9 @@ TEST_F(KeyringPrompt, AnUnlockPromptGetsTheUsersOwnTime) {
 TEST_F(NewKeyringPrompt, TheNewKeyringsPromptGetsTheUsersOwnTime) {
     ASSERT_NE(std::getenv("DISPLAY"), nullptr) << "run under under_x.sh";
     PromptAnswer answer;
-    const auto answering = AnswerThePromptLate(answer, "xdotool type --delay 20 new-keyring-pw && xdotool key Tab && "
-                                                       "xdotool type --delay 20 new-keyring-pw && xdotool key Return");
+    const auto answering = AnswerThePromptLate(answer,
+                                               "xdotool type --delay 20 new-keyring-pw && xdotool key Tab && "
+                                               "xdotool type --delay 20 new-keyring-pw && xdotool key Return");
     testing::internal::CaptureStderr();
     ASSERT_TRUE(account::SaveAccount({"u", "saved pw"}, {"from", "to"}, {1}).ok);
     const std::string err = testing::internal::GetCapturedStderr();

@@ -16,9 +16,9 @@
 #include "platform/keys.h"
 #include "platform/screen.h"
 #include "platform/send_keys.h"
-#include "platform/window.h"
 #include "platform/testing/trace.h"
 #include "platform/testing/widgets.h"
+#include "platform/window.h"
 #include "tests/support/browser_probe.h"
 #include "tests/support/test_form.h"
 
@@ -45,7 +45,8 @@ protected:
         window->activateWindow();
         ASSERT_TRUE(probe::WaitUntil([&] { return QApplication::activeWindow() == window; }, 5000));
         form_->Text1.SetFocus();
-        ASSERT_TRUE(probe::WaitUntil([&] { return QApplication::focusWidget() == WidgetOf(form_->Text1.hWnd()); }, 5000));
+        ASSERT_TRUE(
+            probe::WaitUntil([&] { return QApplication::focusWidget() == WidgetOf(form_->Text1.hWnd()); }, 5000));
     }
     void TearDown() override {
         for (Form* form : Forms()) Unload(*form);

@@ -32,15 +32,15 @@ struct LineCase {
 TEST(ReadLineAt, LineRule) {
     const LineCase cases[] = {
         {"", {}},
-        {"a\r\nb\r\n", {"a", "b"}},                 // CR LF ends a line, also the last one
-        {"a\r\nb", {"a", "b"}},                     // the last line needs no end
-        {"a\nb\r\n", {"a\nb"}},                     // a lone LF is text
+        {"a\r\nb\r\n", {"a", "b"}},  // CR LF ends a line, also the last one
+        {"a\r\nb", {"a", "b"}},      // the last line needs no end
+        {"a\nb\r\n", {"a\nb"}},      // a lone LF is text
         {"\n", {"\n"}},
-        {"a\rb\r", {"a", "b"}},                     // a lone CR ends a line
-        {"a\r\r\nb", {"a", "", "b"}},               // CR, then CR LF: an empty line between
+        {"a\rb\r", {"a", "b"}},        // a lone CR ends a line
+        {"a\r\r\nb", {"a", "", "b"}},  // CR, then CR LF: an empty line between
         {"\r\n\r\n", {"", ""}},
-        {"a\n\rb", {"a\n", "b"}},                   // LF before CR belongs to the text
-        {"a\r\n\nb", {"a", "\nb"}},                 // only the one LF right after the CR is the line end
+        {"a\n\rb", {"a\n", "b"}},    // LF before CR belongs to the text
+        {"a\r\n\nb", {"a", "\nb"}},  // only the one LF right after the CR is the line end
         {std::string("x\0y\r\n", 5), {std::string("x\0y", 3)}},
     };
     for (const LineCase& c : cases) EXPECT_EQ(Lines(c.bytes), c.lines) << testing::PrintToString(c.bytes);

@@ -34,8 +34,8 @@ protected:
     void ExpectForTheUserAlone(const std::string& name) const {
         PACL dacl = nullptr;
         PSECURITY_DESCRIPTOR descriptor = nullptr;
-        ASSERT_EQ(GetNamedSecurityInfoW(Path(name).c_str(), SE_FILE_OBJECT, DACL_SECURITY_INFORMATION, nullptr,
-                                        nullptr, &dacl, nullptr, &descriptor),
+        ASSERT_EQ(GetNamedSecurityInfoW(Path(name).c_str(), SE_FILE_OBJECT, DACL_SECURITY_INFORMATION, nullptr, nullptr,
+                                        &dacl, nullptr, &descriptor),
                   static_cast<DWORD>(ERROR_SUCCESS));
         SECURITY_DESCRIPTOR_CONTROL control = 0;
         DWORD revision = 0;

@@ -15,21 +15,21 @@
 #include "account/account_values.h"
 #include "app/fixed_settings.h"
 #include "app/form10.h"
-#include "platform/forms.h"
 #include "automation/login_checks.h"
 #include "automation/login_fill.h"
+#include "platform/forms.h"
 #include "platform/msgbox.h"
 #include "platform/send_keys.h"
 #include "platform/testing/message_boxes.h"
-#include "platform/testing/widgets.h"
 #include "platform/testing/trace.h"
+#include "platform/testing/widgets.h"
 #include "platform/window.h"
-#include "tests/support/trace_checks.h"
-#include "tests/support/main_window.h"
-#include "tests/support/press.h"
 #include "tests/support/browser_probe.h"
 #include "tests/support/fixture_site.h"
+#include "tests/support/main_window.h"
+#include "tests/support/press.h"
 #include "tests/support/program_site.h"
+#include "tests/support/trace_checks.h"
 
 namespace {
 
@@ -86,7 +86,10 @@ protected:
         probe::ProcessEventsFor(settleMs);  // past the page's own focus move, unless a test means to meet it
     }
     std::string Eval(const std::string& js) { return probe::Eval(main->WebBrowser1, js); }
-    std::string Fields() { return Eval("document.querySelector('#J-userName, .field').value + '|' + document.querySelectorAll('.field')[1].value"); }
+    std::string Fields() {
+        return Eval(
+            "document.querySelector('#J-userName, .field').value + '|' + document.querySelectorAll('.field')[1].value");
+    }
 
     // Presses the button the way the user does: the button takes the focus, then its handler runs.
     Lines Press() {
@@ -127,7 +130,7 @@ TEST_F(LoginFill, FillsTheSiteLoginPageAtBothWidthsWithAndWithoutBanners) {
             EXPECT_TRUE(boxes.empty()) << boxes.front();
             EXPECT_EQ(Fields(), kFilled);
             EXPECT_EQ(Eval("location.pathname"), "/site/login.html");  // the logo link was never clicked
-            EXPECT_EQ(Eval("document.activeElement.id"), "J-login");  // the Tab after the password, as before
+            EXPECT_EQ(Eval("document.activeElement.id"), "J-login");   // the Tab after the password, as before
             ExpectNoPasswordIn(trace);
             EXPECT_EQ(std::count(trace.begin(), trace.end(), "look password 10"), 1) << ::testing::PrintToString(trace);
         }
@@ -158,7 +161,7 @@ TEST_F(LoginFill, NothingOfTheAccountReachesAFrameOfAnotherOrigin) {
         const char* fields;  // what the two fields hold afterwards
         bool message;
     } cases[] = {
-        {"over", "|", true},       // the frame lies over the user-name field's centre: nothing is clicked or typed
+        {"over", "|", true},           // the frame lies over the user-name field's centre: nothing is clicked or typed
         {"steal", "someone8|", true},  // the page moves the focus into the frame when the password field is pressed
         {"focus", "someone8|", true},  // ... as soon as the password field has the focus
         {"key", "someone8|pa{ss}w0rd", false},  // ... at the password field's first key, which never comes
@@ -207,8 +210,9 @@ TEST_F(LoginFill, APlainHttpPageOfTheSiteNeverGetsThePasswordWhenTheEntryPageIsH
     platform::SetForegroundWindow(main->hWnd());
     main->Command31.SetFocus();
     platform::seams::StartTrace();
-    const automation::FillResult result = automation::LoginFill(
-        main->PageWindow, main->WebBrowser1, account::Values().credentials, {{"127.0.0.1"}, Site().Https("/site/login.html")});
+    const automation::FillResult result =
+        automation::LoginFill(main->PageWindow, main->WebBrowser1, account::Values().credentials,
+                              {{"127.0.0.1"}, Site().Https("/site/login.html")});
     boxes.push_back(result.message);
     ExpectNoPasswordIn(platform::seams::StopTrace());
     EXPECT_NE(result.message.find("https"), std::string::npos) << result.message;
@@ -273,7 +277,8 @@ TEST_F(LoginFill, TheFillKeepsTheValuesOfItsPress) {
 // A page that never ends loading: one wait for the whole fill, then a message; nothing is filled.
 TEST_F(LoginFill, APageThatNeverEndsLoadingGetsOneWaitThenTheMessage) {
     main->WebBrowser1.Navigate(Site().Http("/site/login.html?stall=1"));
-    ASSERT_TRUE(probe::WaitUntil([&] { return Eval("String(!!document.getElementById('J-password'))") == "true"; }, 10000));
+    ASSERT_TRUE(
+        probe::WaitUntil([&] { return Eval("String(!!document.getElementById('J-password'))") == "true"; }, 10000));
     Press();
     ASSERT_EQ(boxes.size(), 1u);
     EXPECT_NE(boxes[0].find("没有加载完成"), std::string::npos) << boxes[0];
@@ -301,7 +306,8 @@ TEST_F(LoginFill, APressDuringAFillStartsNothing) {
                 EXPECT_TRUE(disabled);
             }
             if (disabled) {
-                EXPECT_EQ(std::count(trace.begin(), trace.end(), "look password 10"), 1) << ::testing::PrintToString(trace);
+                EXPECT_EQ(std::count(trace.begin(), trace.end(), "look password 10"), 1)
+                    << ::testing::PrintToString(trace);
             }
             EXPECT_TRUE(boxes.empty()) << boxes.front();
             EXPECT_EQ(Fields(), kFilled);
@@ -365,7 +371,8 @@ TEST_F(LoginFill, ReportsFieldsThatDoNotHoldWhatWasTyped) {
         Open(Site().Http(std::string("/site/login.html?maxlength=") + which));
         const Lines trace = Press();
         ASSERT_EQ(boxes.size(), 1u);
-        EXPECT_NE(boxes[0].find(std::string(which) == "user" ? "用户名输入框中的内容" : "密码输入框中的字数"), std::string::npos)
+        EXPECT_NE(boxes[0].find(std::string(which) == "user" ? "用户名输入框中的内容" : "密码输入框中的字数"),
+                  std::string::npos)
             << boxes[0];
         ExpectNoPasswordIn(trace);
     }
@@ -377,9 +384,10 @@ TEST_F(LoginFill, TheFixedRouteStillFillsAPageShapedForIt) {
     Open(Site().Http("/fixed_route/framed-login.html"));
     const Lines trace = Press();
     EXPECT_TRUE(boxes.empty()) << boxes.front();
-    EXPECT_EQ(Eval("(function (d) { return d.getElementById('username').value + '|' + d.getElementById('password').value; })"
-                   "(document.getElementById('inner').contentDocument)"),
-              kFilled);
+    EXPECT_EQ(
+        Eval("(function (d) { return d.getElementById('username').value + '|' + d.getElementById('password').value; })"
+             "(document.getElementById('inner').contentDocument)"),
+        kFilled);
     ExpectNoPasswordIn(trace);
 }
 
@@ -428,59 +436,85 @@ TEST(LoginGuard, EachRuleRefusesOnItsOwn) {
         Refusal userName;
     };
     std::vector<Case> cases;
-    cases.push_back({"password field on the site", {FocusOn("input", "password"), page, true, false, page}, Refusal::None,
+    cases.push_back({"password field on the site",
+                     {FocusOn("input", "password"), page, true, false, page},
+                     Refusal::None,
                      Refusal::NotTextField});
-    cases.push_back({"text field", {FocusOn("input", "text"), page, true, false, page}, Refusal::NotPasswordField, Refusal::None});
-    cases.push_back({"read-only text field", {FocusOn("input", "text", false), page, true, false, page},
-                     Refusal::NotPasswordField, Refusal::NotTextField});
-    cases.push_back({"a link", {FocusOn("a", "", false), page, true, false, page}, Refusal::NotPasswordField, Refusal::NotTextField});
+    cases.push_back(
+        {"text field", {FocusOn("input", "text"), page, true, false, page}, Refusal::NotPasswordField, Refusal::None});
+    cases.push_back({"read-only text field",
+                     {FocusOn("input", "text", false), page, true, false, page},
+                     Refusal::NotPasswordField,
+                     Refusal::NotTextField});
+    cases.push_back({"a link",
+                     {FocusOn("a", "", false), page, true, false, page},
+                     Refusal::NotPasswordField,
+                     Refusal::NotTextField});
     {
         auto f = FocusOn("iframe", "");
         f.inMainFrame = false;
         f.sameOrigin = false;
         f.frameOrigin = "https://ads.example";
-        cases.push_back({"frame of another origin", {f, page, true, false, page}, Refusal::OtherOrigin, Refusal::OtherOrigin});
+        cases.push_back(
+            {"frame of another origin", {f, page, true, false, page}, Refusal::OtherOrigin, Refusal::OtherOrigin});
     }
     {
         auto f = FocusOn("input", "password");
         f.inMainFrame = false;
-        cases.push_back({"frame of the same origin", {f, page, true, false, page}, Refusal::None, Refusal::NotTextField});
+        cases.push_back(
+            {"frame of the same origin", {f, page, true, false, page}, Refusal::None, Refusal::NotTextField});
         f.sameOrigin = false;
         f.frameOrigin = "https://evil.example";
-        cases.push_back({"password field in another origin's frame", {f, page, true, false, page}, Refusal::OtherOrigin,
+        cases.push_back({"password field in another origin's frame",
+                         {f, page, true, false, page},
+                         Refusal::OtherOrigin,
                          Refusal::OtherOrigin});
     }
     {
         auto f = FocusOn("input", "password");
         f.documentUrl = "https://evil.example/login.html";
         f.frameOrigin = "https://evil.example";
-        cases.push_back({"page off the site", {f, "https://evil.example/login.html", true, false, page}, Refusal::OtherOrigin,
+        cases.push_back({"page off the site",
+                         {f, "https://evil.example/login.html", true, false, page},
+                         Refusal::OtherOrigin,
                          Refusal::OtherOrigin});
     }
     {
         auto f = FocusOn("input", "password");
         f.frameOrigin = "http://kyfw.12306.cn";
         f.documentUrl = "http://kyfw.12306.cn/otn/resources/login.html";
-        cases.push_back({"plain http, the entry page over https", {f, f.documentUrl, true, false, page},
-                         Refusal::OtherOrigin, Refusal::OtherOrigin});
-        cases.push_back({"plain http, the entry page too (a local site)", {f, f.documentUrl, true, false, f.documentUrl},
-                         Refusal::None, Refusal::NotTextField});
+        cases.push_back({"plain http, the entry page over https",
+                         {f, f.documentUrl, true, false, page},
+                         Refusal::OtherOrigin,
+                         Refusal::OtherOrigin});
+        cases.push_back({"plain http, the entry page too (a local site)",
+                         {f, f.documentUrl, true, false, f.documentUrl},
+                         Refusal::None,
+                         Refusal::NotTextField});
     }
     {
         auto f = FocusOn("input", "password");
         f.frameOrigin = "https://kyfw.12306.cn:8443";
         f.documentUrl = "https://kyfw.12306.cn:8443/otn/resources/login.html";
-        cases.push_back({"the site's host on another port", {f, f.documentUrl, true, false, page}, Refusal::OtherOrigin,
+        cases.push_back({"the site's host on another port",
+                         {f, f.documentUrl, true, false, page},
+                         Refusal::OtherOrigin,
                          Refusal::OtherOrigin});
     }
-    cases.push_back({"certificate waved through", {FocusOn("input", "password"), page, true, true, page},
-                     Refusal::CertificateAccepted, Refusal::NotTextField});
-    cases.push_back({"another window has the focus", {FocusOn("input", "password"), page, false, false, page},
-                     Refusal::FocusElsewhere, Refusal::FocusElsewhere});
+    cases.push_back({"certificate waved through",
+                     {FocusOn("input", "password"), page, true, true, page},
+                     Refusal::CertificateAccepted,
+                     Refusal::NotTextField});
+    cases.push_back({"another window has the focus",
+                     {FocusOn("input", "password"), page, false, false, page},
+                     Refusal::FocusElsewhere,
+                     Refusal::FocusElsewhere});
     {
         auto f = FocusOn("input", "password");
         f.documentHasFocus = false;
-        cases.push_back({"the page's document lost the focus", {f, page, true, false, page}, Refusal::NotPasswordField,
+        cases.push_back({"the page's document lost the focus",
+                         {f, page, true, false, page},
+                         Refusal::NotPasswordField,
                          Refusal::NotTextField});
     }
     for (const Case& c : cases) {

@@ -27,12 +27,12 @@
 #include "platform/msgbox.h"
 #include "platform/notify_icon.h"
 #include "platform/screen.h"
+#include "platform/testing/message_boxes.h"
 #include "platform/testing/ticks.h"
 #include "platform/testing/trace.h"
+#include "platform/testing/widgets.h"
 #include "platform/timer.h"
 #include "platform/window.h"
-#include "platform/testing/message_boxes.h"
-#include "platform/testing/widgets.h"
 #include "tests/support/browser_probe.h"
 #include "tests/support/fixture_site.h"
 #include "tests/support/program_site.h"
@@ -78,7 +78,11 @@ TEST_F(MainWindowTest, LoadsWithItsLayoutTimersMenuAndProcedureLayers) {
     Form10& main = platform::Load<Form10>();
     ASSERT_EQ(Form10::MainWindow(), &main);
 
-    struct Button { platform::CommandButton& control; const char* caption; Twips where; };
+    struct Button {
+        platform::CommandButton& control;
+        const char* caption;
+        Twips where;
+    };
     for (const Button& b : {Button{main.Command2, "登陆页面(&F)", {0, 1800, 1335, 495}},
                             Button{main.Command31, "填写登陆(&Z)", {0, 3600, 1335, 615}},
                             Button{main.Command32, "填写查询(&C)", {0, 4800, 1335, 615}},
@@ -94,7 +98,10 @@ TEST_F(MainWindowTest, LoadsWithItsLayoutTimersMenuAndProcedureLayers) {
     EXPECT_TRUE(main.Frame1.Visible());
     EXPECT_EQ(main.Caption(), "");
 
-    struct TimerRow { platform::Timer& timer; int interval; };
+    struct TimerRow {
+        platform::Timer& timer;
+        int interval;
+    };
     for (const TimerRow& t : {TimerRow{main.Timer4, 200}, TimerRow{main.Timer1, 800}, TimerRow{main.Timer2, 900},
                               TimerRow{main.Timer3, 60000}}) {
         EXPECT_EQ(t.timer.Interval(), t.interval);
@@ -220,7 +227,8 @@ TEST_F(MainWindowTest, TrayExitAtEachYieldOfTheStartUpSequenceEndsTheProgram) {
         Form10& main = platform::Load<Form10>();
         main.Show();
         const platform::HWND hwnd = main.hWnd();
-        const std::string entry = "navigate " + std::to_string(main.WebBrowser1.hWnd()) + " " + app::Settings().entryUrl;
+        const std::string entry =
+            "navigate " + std::to_string(main.WebBrowser1.hWnd()) + " " + app::Settings().entryUrl;
         int yields = 0;
         platform::seams::StartTrace();
         platform::seams::SetTraceObserver([&](const std::string& line) {
@@ -327,7 +335,9 @@ TEST_F(MainWindowTest, EveryPopUpsPageIsRequestedAtOnceAfterItsClick) {
 // Records whether the form's window had drawn its first frame before the page browser had a page.
 class FirstFrameWatch : public QObject {
 public:
-    FirstFrameWatch(QWidget* window, platform::WebBrowser& browser) : browser_(browser) { window->installEventFilter(this); }
+    FirstFrameWatch(QWidget* window, platform::WebBrowser& browser) : browser_(browser) {
+        window->installEventFilter(this);
+    }
     bool painted = false;
     bool pageAtFirstPaint = false;
 
@@ -376,11 +386,12 @@ TEST_F(MainWindowTest, PopUpHiddenByItsCloseBoxOrByItsPagesWindowCloseLetsGoOfIt
     };
     struct Row {
         const char* how;
-        int y;                  // the link that opens it
+        int y;  // the link that opens it
         const char* page;
-        bool closeBox;          // closed by its close box; otherwise its page closes it
+        bool closeBox;  // closed by its close box; otherwise its page closes it
     };
-    for (const Row& r : {Row{"close box", 10, "/popup-target.html", true}, Row{"window.close()", 160, "/closing.html", false}}) {
+    for (const Row& r :
+         {Row{"close box", 10, "/popup-target.html", true}, Row{"window.close()", 160, "/closing.html", false}}) {
         SCOPED_TRACE(r.how);
         const size_t before = Form10::Instances().size();
         click(r.y);

@@ -161,8 +161,8 @@ TEST_F(NoticeTest, FlagBrowserSetsTheFlagOnlyForABodyOfOneAndKeepsIt) {
         const char* flag;
     };
     // In this order: a "1" once set is never cleared, so the answers that set it come last.
-    for (const Row& r : {Row{"1\n", ""}, Row{"2", ""}, Row{"", ""}, Row{"\t1", ""}, Row{" 1 ", "1"}, Row{"0", "1"},
-                         Row{"1", "1"}}) {
+    for (const Row& r :
+         {Row{"1\n", ""}, Row{"2", ""}, Row{"", ""}, Row{"\t1", ""}, Row{" 1 ", "1"}, Row{"0", "1"}, Row{"1", "1"}}) {
         SCOPED_TRACE(std::string("body [") + r.body + "]");
         Site().SetFlagBody(r.body);
         EXPECT_EQ(LoadFlagPage(main), (std::vector<std::string>{app::Settings().flagUrl}));
@@ -557,8 +557,14 @@ TEST_F(NoticeTest, SettingsButtonRemovesThePopupAtOnceInEveryStateBeforeTheDialo
         std::function<void(Form3&)> arrange;
     };
     const Row rows[] = {
-        {"sliding in", [](Form3& p) { for (int i = 0; i < 20; ++i) platform::seams::Tick(p.Timer1); }},
-        {"resting", [](Form3& p) { while (p.Timer1.Enabled()) platform::seams::Tick(p.Timer1); }},
+        {"sliding in",
+         [](Form3& p) {
+             for (int i = 0; i < 20; ++i) platform::seams::Tick(p.Timer1);
+         }},
+        {"resting",
+         [](Form3& p) {
+             while (p.Timer1.Enabled()) platform::seams::Tick(p.Timer1);
+         }},
         {"sliding out",
          [](Form3& p) {
              while (p.Timer1.Enabled()) platform::seams::Tick(p.Timer1);

@@ -27,8 +27,8 @@ TEST(NotifyIconData, PacksLittleEndianFieldsAndTheTipAndRoundTrips) {
 
     const std::array<std::uint8_t, 88> bytes = PackNotifyIconData(data);
     const std::vector<std::uint8_t> head(bytes.begin(), bytes.begin() + 24);
-    EXPECT_EQ(head, (std::vector<std::uint8_t>{88, 0, 0, 0, 4, 3, 2, 1, 7, 0, 0, 0, 0x44, 0x33, 0x22, 0x11,
-                                               0xE9, 0x07, 0, 0, 0xD0, 0xC0, 0xB0, 0xA0}));
+    EXPECT_EQ(head, (std::vector<std::uint8_t>{88,   0,    0,    0,    4,    3,    2, 1, 7,    0,    0,    0,
+                                               0x44, 0x33, 0x22, 0x11, 0xE9, 0x07, 0, 0, 0xD0, 0xC0, 0xB0, 0xA0}));
     EXPECT_EQ(std::string(reinterpret_cast<const char*>(bytes.data()) + 24, ansi.size()), ansi);
     EXPECT_EQ(bytes[24 + ansi.size()], 0);
     EXPECT_EQ(bytes[87], ' ');  // the rest of the field as it was

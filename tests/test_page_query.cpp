@@ -8,11 +8,11 @@
 #include <string>
 
 #include "platform/browser.h"
-#include "platform/testing/browser.h"
 #include "platform/form.h"
 #include "platform/forms.h"
-#include "platform/send_keys.h"
 #include "platform/page_query.h"
+#include "platform/send_keys.h"
+#include "platform/testing/browser.h"
 #include "platform/testing/trace.h"
 #include "tests/support/browser_form.h"
 #include "tests/support/browser_probe.h"
@@ -21,7 +21,6 @@
 namespace {
 
 using namespace platform;
-
 
 class PageQuery : public ::testing::Test {
 protected:
@@ -131,15 +130,17 @@ TEST_F(PageQuery, ListLinesAreTheNamesInTheirLinesAndTheHighlightedLine) {
     SendKeys("BJ{DOWN}");
     ASSERT_TRUE(probe::WaitUntil([&] { return QueryFocus(*browser).keysHandled == before + 3; }, 10000));
     const auto list = [&] {
-        return QueryList(*browser, "#search_div > #form_cities", "#panel_cities > div.cityline, #panel_cities > div.citylineover",
-                         "span.ralign", ".citylineover");
+        return QueryList(*browser, "#search_div > #form_cities",
+                         "#panel_cities > div.cityline, #panel_cities > div.citylineover", "span.ralign",
+                         ".citylineover");
     };
     const PageList shown = list();
     EXPECT_TRUE(shown.visible);
     EXPECT_EQ(shown.lines, (std::vector<std::string>{"北京北", "北京东", "北京", "北京南", "北京西", "白涧"}));
     EXPECT_EQ(shown.highlighted, 1);
     // A line without a name element is read whole; no container, no list.
-    const std::string whole = QueryList(*browser, "#form_cities", "#panel_cities > div", "b.none", ".citylineover").lines.front();
+    const std::string whole =
+        QueryList(*browser, "#form_cities", "#panel_cities > div", "b.none", ".citylineover").lines.front();
     EXPECT_EQ(whole.rfind("北京北", 0), 0u) << whole;
     EXPECT_NE(whole.find("beijingbei"), std::string::npos) << whole;
     EXPECT_FALSE(QueryList(*browser, "#none", "div", "span", ".citylineover").visible);
@@ -161,16 +162,18 @@ TEST_F(PageQuery, AValueIsSetOnlyIntoTheFocusedFieldOfItsKindAndTheOriginChecked
         const char* value;  // what the field holds afterwards
     };
     const Case cases[] = {
-        {"the password field", kPassword, "/site/login.html", "J-password", "", origin, "J-password", FieldSet::Set, "pa{ss}w0rd"},
-        {"the user-name field", kText, "/site/login.html", "J-userName", "", origin, "J-userName", FieldSet::Set, "pa{ss}w0rd"},
+        {"the password field", kPassword, "/site/login.html", "J-password", "", origin, "J-password", FieldSet::Set,
+         "pa{ss}w0rd"},
+        {"the user-name field", kText, "/site/login.html", "J-userName", "", origin, "J-userName", FieldSet::Set,
+         "pa{ss}w0rd"},
         {"its maxlength, as typing", kPassword, "/site/login.html?maxlength=password", "J-password", "", origin,
          "J-password", FieldSet::Set, "pa{"},
         {"made a text field after the look", kPassword, "/site/login.html", "J-password", "f.type = 'text'", origin,
          "J-password", FieldSet::WrongField, ""},
         {"a user name into a password field", kText, "/site/login.html", "J-password", "", origin, "J-password",
          FieldSet::WrongField, ""},
-        {"a read-only user-name field", kText, "/site/login.html", "J-userName", "f.readOnly = true", origin, "J-userName",
-         FieldSet::WrongField, ""},
+        {"a read-only user-name field", kText, "/site/login.html", "J-userName", "f.readOnly = true", origin,
+         "J-userName", FieldSet::WrongField, ""},
         {"hidden", kPassword, "/site/login.html", "J-password", "f.style.display = 'none'", origin, "J-password",
          FieldSet::WrongField, ""},
         {"taken out of the page", kText, "/site/login.html", "J-userName", "f.remove()", origin, "J-userName",
@@ -188,13 +191,15 @@ TEST_F(PageQuery, AValueIsSetOnlyIntoTheFocusedFieldOfItsKindAndTheOriginChecked
         SCOPED_TRACE(c.why);
         Open(c.path);
         browser->SetFocus();
-        Eval(std::string("var f = document.getElementById('") + c.field + "'); window.heard = [];"
+        Eval(std::string("var f = document.getElementById('") + c.field +
+             "'); window.heard = [];"
              "f.addEventListener('input', function () { heard.push('input'); });"
              "f.addEventListener('change', function () { heard.push('change'); }); f.focus(); " +
              std::string(*c.before ? c.before : "0") + "; true");
         platform::seams::StartTrace();
         EXPECT_EQ(SetFocusedField(*browser, c.kind, c.origin, c.id, "pa{ss}w0rd"), c.want);
-        for (const std::string& line : platform::seams::StopTrace()) EXPECT_EQ(line.find("w0rd"), std::string::npos) << line;
+        for (const std::string& line : platform::seams::StopTrace())
+            EXPECT_EQ(line.find("w0rd"), std::string::npos) << line;
         EXPECT_EQ(Eval("f.value"), c.value);
         EXPECT_EQ(Eval("heard.join(',')"), c.want == FieldSet::Set ? "input,change" : "");
     }

@@ -22,10 +22,22 @@ TEST(StationCode, WorkedExamples) {
         const char* name;
         const char* code;
     } cases[] = {
-        {"宋", "S"},           {"北京", "BJ"},      {"上海南", "SHN"},   {"上海虹桥", "SHQ"},
-        {"乌拉特前旗", "WLQ"}, {"扎赉诺尔西", "Z赉X"}, {"龙家营（秦皇岛）", "LJ）"}, {"深圳", "S圳"},
-        {"亳州", "亳Z"},        {"株洲西。", "ZZ。"},   {"旬阳", "XY"},      {"武穴", "WX"},
-        {"岢岚", "岢岚"},       {"", ""},            {"abcd", "abd"},    {"abc", "abc"},
+        {"宋", "S"},
+        {"北京", "BJ"},
+        {"上海南", "SHN"},
+        {"上海虹桥", "SHQ"},
+        {"乌拉特前旗", "WLQ"},
+        {"扎赉诺尔西", "Z赉X"},
+        {"龙家营（秦皇岛）", "LJ）"},
+        {"深圳", "S圳"},
+        {"亳州", "亳Z"},
+        {"株洲西。", "ZZ。"},
+        {"旬阳", "XY"},
+        {"武穴", "WX"},
+        {"岢岚", "岢岚"},
+        {"", ""},
+        {"abcd", "abd"},
+        {"abc", "abc"},
     };
     for (const auto& c : cases) EXPECT_EQ(GetStationCode(c.name), c.code) << c.name;
 }
@@ -35,13 +47,14 @@ TEST(FirstLetter, RangeEndsAreInclusiveAndOutsideCodesPassThrough) {
         unsigned lead, trail;
         const char* letter;  // null: the character comes back unchanged
     } cases[] = {
-        {0xB0, 0xA1, "A"}, {0xB0, 0xC4, "A"}, {0xB0, 0xC5, "B"}, {0xD1, 0xB8, "X"}, {0xD1, 0xB9, "Y"},
-        {0xD7, 0xF9, "Z"}, {0xD1, 0x88, "X"}, {0xC5, 0xB6, "O"}, {0xC5, 0xBD, "O"}, {0xC5, 0xBE, "P"},
+        {0xB0, 0xA1, "A"},     {0xB0, 0xC4, "A"},     {0xB0, 0xC5, "B"},     {0xD1, 0xB8, "X"},     {0xD1, 0xB9, "Y"},
+        {0xD7, 0xF9, "Z"},     {0xD1, 0x88, "X"},     {0xC5, 0xB6, "O"},     {0xC5, 0xBD, "O"},     {0xC5, 0xBE, "P"},
         {0xB0, 0xA0, nullptr}, {0xD8, 0xA1, nullptr}, {0xA1, 0xA3, nullptr}, {0xA3, 0xA8, nullptr},
     };
     for (const auto& c : cases) {
         const std::string character = Gbk(c.lead, c.trail);
-        ASSERT_EQ(platform::ToAnsi(character), (std::string{char(c.lead), char(c.trail)})) << std::hex << c.lead << c.trail;
+        ASSERT_EQ(platform::ToAnsi(character), (std::string{char(c.lead), char(c.trail)}))
+            << std::hex << c.lead << c.trail;
         EXPECT_EQ(GetFirstLetter(character), c.letter ? c.letter : character) << std::hex << c.lead << " " << c.trail;
     }
 }
@@ -84,10 +97,21 @@ TEST(StationCode, CutsByCharactersAndKeepsThoseOutsideTheTable) {
         const char* name;
         const char* code;
     } cases[] = {
-        {"a😀", "a😀"},         {"abc😀", "ab😀"},       {"😀北京", "😀BJ"},     {"😀😀😀😀", "😀😀😀"},
-        {"北😀京南", "B😀N"},    {"上海虹桥😀", "SH😀"},   {"𠀀京", "𠀀J"},      {"北京𠀀", "BJ𠀀"},
-        {"\uFEFF北京", "\uFEFFBJ"}, {"\uFFFE北京", "\uFFFEBJ"}, {"\uFEFF", "\uFEFF"}, {"\uFFFE", "\uFFFE"},
-        {"\uFEFF上海虹桥", "\uFEFFSQ"}, {"北京\uFEFF", "BJ\uFEFF"}, {"\uFFFEa\uFEFF", "\uFFFEa\uFEFF"},
+        {"a😀", "a😀"},
+        {"abc😀", "ab😀"},
+        {"😀北京", "😀BJ"},
+        {"😀😀😀😀", "😀😀😀"},
+        {"北😀京南", "B😀N"},
+        {"上海虹桥😀", "SH😀"},
+        {"𠀀京", "𠀀J"},
+        {"北京𠀀", "BJ𠀀"},
+        {"\uFEFF北京", "\uFEFFBJ"},
+        {"\uFFFE北京", "\uFFFEBJ"},
+        {"\uFEFF", "\uFEFF"},
+        {"\uFFFE", "\uFFFE"},
+        {"\uFEFF上海虹桥", "\uFEFFSQ"},
+        {"北京\uFEFF", "BJ\uFEFF"},
+        {"\uFFFEa\uFEFF", "\uFFFEa\uFEFF"},
     };
     for (const auto& c : cases) EXPECT_EQ(GetStationCode(c.name), c.code) << c.name;
 }
@@ -99,7 +123,8 @@ TEST(FirstLetter, EveryLevelOneCharacterGivesAnUppercaseLetterInPinyinOrder) {
             if (lead == 0xD7 && trail > 0xF9) break;  // D7 FA..FE are unassigned in GB2312
             const std::string letter = GetFirstLetter(Gbk(lead, trail));
             ASSERT_EQ(letter.size(), 1u) << std::hex << lead << " " << trail;
-            ASSERT_TRUE(letter[0] >= 'A' && letter[0] <= 'Z' && letter[0] != 'I' && letter[0] != 'U' && letter[0] != 'V');
+            ASSERT_TRUE(letter[0] >= 'A' && letter[0] <= 'Z' && letter[0] != 'I' && letter[0] != 'U' &&
+                        letter[0] != 'V');
             ASSERT_GE(letter[0], previous);
             previous = letter[0];
         }

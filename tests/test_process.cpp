@@ -9,8 +9,8 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
-#include <QSysInfo>
 #include <QProcess>
+#include <QSysInfo>
 #include <QTemporaryDir>
 
 #include <cstdio>
@@ -167,8 +167,9 @@ TEST_F(InstanceLock, TakenOverWhenItsOwnersNumberNowBelongsToAnotherProgram) {
     {
         QFile lock(LockPath());
         ASSERT_TRUE(lock.open(QIODevice::WriteOnly));
-        lock.write(QByteArray::number(other.processId()) + '\n' + QFileInfo(QCoreApplication::applicationFilePath()).fileName().toUtf8() +
-                   '\n' + QSysInfo::machineHostName().toUtf8() + '\n');
+        lock.write(QByteArray::number(other.processId()) + '\n' +
+                   QFileInfo(QCoreApplication::applicationFilePath()).fileName().toUtf8() + '\n' +
+                   QSysInfo::machineHostName().toUtf8() + '\n');
     }
     Child second("Lock", Dir(), "hold");
     EXPECT_EQ(second.Line(), "locked");

@@ -130,8 +130,10 @@ Outcome NormalRun(const fixture::Site& site, const QProcessEnvironment& env, con
 // The environment of a start from a desktop's terminal, in throw-away folders, on the fixture site. As root
 // the browser runs unsandboxed through Chromium's own switch, as scripts/run starts it.
 QProcessEnvironment DesktopEnvironment(const QTemporaryDir& scratch, const fixture::Site& site) {
-    for (const char* sub : {"data", "cache", "config", "runtime", "drive_c"}) EXPECT_TRUE(QDir(scratch.path()).mkpath(sub));
-    QFile::setPermissions(scratch.filePath("runtime"), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    for (const char* sub : {"data", "cache", "config", "runtime", "drive_c"})
+        EXPECT_TRUE(QDir(scratch.path()).mkpath(sub));
+    QFile::setPermissions(scratch.filePath("runtime"),
+                          QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert("QT_QPA_PLATFORM", "offscreen");
     env.remove("QT_LOGGING_RULES");
@@ -160,8 +162,8 @@ QString Unreachable(const char* path) {
 // The notices a normal start must not print (see NormalStartPrintsNothing).
 void ExpectQuiet(const Outcome& run, const std::string& name) {
     EXPECT_EQ(run.out, "") << name;
-    for (const char* dump : {"qt.webenginecontext", "GL Type", "Init Parameters", "browser-subprocess-path", "js:",
-                             "QStandardPaths", "XDG_RUNTIME_DIR", "Sandboxing disabled", "Fontconfig"})
+    for (const char* dump : {"qt.webenginecontext", "GL Type", "Init Parameters", "browser-subprocess-path",
+                             "js:", "QStandardPaths", "XDG_RUNTIME_DIR", "Sandboxing disabled", "Fontconfig"})
         EXPECT_EQ(run.err.find(dump), std::string::npos) << name << ": " << dump << " in:\n" << run.err;
 }
 
@@ -174,7 +176,8 @@ TEST(ProgramOutput, NormalStartPrintsNothing) {
     const QProcessEnvironment desktop = DesktopEnvironment(scratch, site);
     QProcessEnvironment noRuntime = desktop;
     noRuntime.remove("XDG_RUNTIME_DIR");
-    for (const auto& [name, env] : {std::pair{"a desktop session", desktop}, std::pair{"no XDG_RUNTIME_DIR", noRuntime}})
+    for (const auto& [name, env] :
+         {std::pair{"a desktop session", desktop}, std::pair{"no XDG_RUNTIME_DIR", noRuntime}})
         ExpectQuiet(NormalRun(site, env), name);
 }
 
@@ -211,8 +214,9 @@ TEST(ProgramOutput, NormalStartAsAnOrdinaryUserWithTheSandboxPrintsNothing) {
         program = scratch.filePath("zantoro");
         ASSERT_TRUE(QFile::copy(kProgram, program));
         desktop.insert("HOME", scratch.path());
-        for (const QString& path : {scratch.path(), program, scratch.filePath("data"), scratch.filePath("cache"),
-                                    scratch.filePath("config"), scratch.filePath("runtime"), scratch.filePath("drive_c")})
+        for (const QString& path :
+             {scratch.path(), program, scratch.filePath("data"), scratch.filePath("cache"), scratch.filePath("config"),
+              scratch.filePath("runtime"), scratch.filePath("drive_c")})
             ASSERT_EQ(::chown(path.toLocal8Bit().constData(), user->first, user->second), 0) << path.toStdString();
         wrapper = {QStringLiteral("--reuid=%1").arg(user->first), QStringLiteral("--regid=%1").arg(user->second),
                    "--clear-groups", "--"};
@@ -245,7 +249,8 @@ TEST(ProgramOutput, RootIsToldWhyNotAndWhatToDo) {
     ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << "no message box";
     const std::string shown = file.readAll().toStdString();
     EXPECT_EQ(shown, "Zantoro\t48\t" + std::string(app::kRootRefusal) + "\n");
-    for (const char* part : {"root", "沙箱", "普通用户", "sudo"}) EXPECT_NE(shown.find(part), std::string::npos) << part;
+    for (const char* part : {"root", "沙箱", "普通用户", "sudo"})
+        EXPECT_NE(shown.find(part), std::string::npos) << part;
     EXPECT_TRUE(site.Requests().empty()) << "no page was asked for";
     EXPECT_EQ(program.readAllStandardError().toStdString(), "");
 }

@@ -20,9 +20,9 @@
 #include "platform/testing/trace.h"
 #include "platform/testing/widgets.h"
 #include "platform/window.h"
-#include "tests/support/main_window.h"
 #include "tests/support/browser_probe.h"
 #include "tests/support/fixture_site.h"
+#include "tests/support/main_window.h"
 #include "tests/support/program_site.h"
 
 namespace {
@@ -31,7 +31,7 @@ using app::Form10;
 using Lines = std::vector<std::string>;
 
 fixture::Site& Site() {
-    static fixture::Site& site = [] () -> fixture::Site& {
+    static fixture::Site& site = []() -> fixture::Site& {
         fixture::Site& s = programsite::Site("/blank.html");
         // As the program's start does: certificate errors of the site's hosts are put to the user.
         platform::SetPromptSite({{"127.0.0.1"}, s.Https("/")});
@@ -115,7 +115,8 @@ TEST_F(PromptWatchers, RealPromptsAreAnsweredByTheirOwnTimersAndTheRightTimersSt
     ASSERT_TRUE(probe::WaitForLoad(main->WebBrowser1, Site().Https("/secure.html")));
     probe::ProcessEventsFor(300);  // a click too close to the load can be lost
     platform::seams::StartTrace();
-    platform::PostMessageA(main->PageWindow, platform::WM_LBUTTONDOWN, platform::MK_LBUTTON, platform::MAKELPARAM(10, 10));
+    platform::PostMessageA(main->PageWindow, platform::WM_LBUTTONDOWN, platform::MK_LBUTTON,
+                           platform::MAKELPARAM(10, 10));
     platform::PostMessageA(main->PageWindow, platform::WM_LBUTTONUP, 0, platform::MAKELPARAM(10, 10));
     ASSERT_TRUE(ShowsPage(Site().Http("/plain.html"), "plain page")) << main->WebBrowser1.LocationURL();
     clicks = Notifies(platform::seams::StopTrace());

@@ -9,13 +9,13 @@
 #include <vector>
 
 #include "platform/browser.h"
-#include "platform/hosts.h"
-#include "platform/testing/browser.h"
 #include "platform/form.h"
 #include "platform/forms.h"
+#include "platform/hosts.h"
+#include "platform/testing/browser.h"
+#include "platform/testing/widgets.h"
 #include "platform/timer.h"
 #include "platform/window.h"
-#include "platform/testing/widgets.h"
 #include "tests/support/browser_form.h"
 #include "tests/support/browser_probe.h"
 #include "tests/support/fixture_site.h"
@@ -267,7 +267,8 @@ INSTANTIATE_TEST_SUITE_P(Answers, LeaveSecureTest,
 // A secure page off the site that leaves for HTTP: no prompt that the program would answer by itself, and the page
 // goes where it leads, as in a browser. A page of the site's host on another port is not the site.
 TEST_F(PromptTest, LeavingASecurePageOffTheSiteGoesAheadWithoutAPrompt) {
-    for (const SiteOrigins& site : {SiteOrigins{{"site.example"}, ""}, SiteOrigins{{"127.0.0.1"}, "https://127.0.0.1:1/"}}) {
+    for (const SiteOrigins& site :
+         {SiteOrigins{{"site.example"}, ""}, SiteOrigins{{"127.0.0.1"}, "https://127.0.0.1:1/"}}) {
         TestForm& form = Shown();
         OpenSecurePage(form);
         SetPromptSite(site);
@@ -290,9 +291,9 @@ TEST(PromptPolicy, CertificatePromptHostsMatchThemselvesAndTheirSubdomainsOnly) 
         const char* host;
         bool prompts;
     } cases[] = {
-        {"12306.cn", true},          {"kyfw.12306.cn", true},      {"KYFW.12306.CN.", true},
-        {"a.b.12306.cn", true},      {"evil12306.cn", false},      {"12306.cn.evil.com", false},
-        {"127.0.0.1", true},         {"localhost", false},         {"", false},
+        {"12306.cn", true},     {"kyfw.12306.cn", true}, {"KYFW.12306.CN.", true},
+        {"a.b.12306.cn", true}, {"evil12306.cn", false}, {"12306.cn.evil.com", false},
+        {"127.0.0.1", true},    {"localhost", false},    {"", false},
     };
     for (const Case& c : cases) EXPECT_EQ(HostInList(c.host, site), c.prompts) << c.host;
     EXPECT_FALSE(HostInList("127.0.0.1", {"0.0.1"})) << "an address has no subdomains";

@@ -32,7 +32,6 @@
 #include "tests/support/test_form.h"
 #include "tests/support/wait_until.h"
 
-
 namespace fs = std::filesystem;
 using account::Form1;
 
@@ -41,8 +40,6 @@ namespace {
 using accountprobe::FileBytes;
 using accountprobe::FilePath;
 using accountprobe::WriteFile;
-
-
 
 QWidget* W(const platform::Control& control) { return platform::seams::WidgetOf(control.hWnd()); }
 template <class T>
@@ -148,10 +145,10 @@ TEST_F(SettingsDialog, WindowAndControlsAsDesigned) {
             const platform::Control& control;
             int left, top, width, height;
         } places[] = {
-            {f.Check1, 1560, 3240, 1575, 375}, {f.Text4, 1560, 2295, 2865, 300}, {f.Combo2, 1560, 2295, 3135, 300},
+            {f.Check1, 1560, 3240, 1575, 375}, {f.Text4, 1560, 2295, 2865, 300},    {f.Combo2, 1560, 2295, 3135, 300},
             {f.Text3, 1560, 1935, 2865, 300},  {f.Command1, 3480, 3120, 1215, 495}, {f.Text2, 1440, 960, 3255, 375},
-            {f.Text1, 1440, 480, 3255, 375},   {f.Combo1, 1560, 1935, 3135, 300}, {f.Label4, 960, 2325, 615, 255},
-            {f.Label3, 960, 1965, 615, 255},   {f.Label2, 720, 1020, 615, 255},  {f.Label1, 720, 540, 615, 255},
+            {f.Text1, 1440, 480, 3255, 375},   {f.Combo1, 1560, 1935, 3135, 300},   {f.Label4, 960, 2325, 615, 255},
+            {f.Label3, 960, 1965, 615, 255},   {f.Label2, 720, 1020, 615, 255},     {f.Label1, 720, 540, 615, 255},
             {f.Label6, 720, 1440, 4800, 255},
         };
         for (const auto& p : places) {
@@ -171,8 +168,10 @@ TEST_F(SettingsDialog, WindowAndControlsAsDesigned) {
             const platform::Control& control;
             int left, top, width, height;
         } added[] = {
-            {f.Label5, 480, 2685, 1035, 255}, {f.Combo3, 1560, 2655, 1335, 300},
-            {f.DTPicker1, 2955, 2655, 1740, 300}, {f.Check2, 1560, 3210, 1800, 300},
+            {f.Label5, 480, 2685, 1035, 255},
+            {f.Combo3, 1560, 2655, 1335, 300},
+            {f.DTPicker1, 2955, 2655, 1740, 300},
+            {f.Check2, 1560, 3210, 1800, 300},
         };
         for (const auto& p : added) {
             EXPECT_EQ(p.control.Left(), p.left);
@@ -186,9 +185,9 @@ TEST_F(SettingsDialog, WindowAndControlsAsDesigned) {
         EXPECT_FALSE(As<QComboBox>(f.Combo3)->isEditable());  // a list to choose from, nothing typed
         std::vector<std::string> entries;
         for (int i = 0; i < f.Combo3.ListCount(); ++i) entries.push_back(f.Combo3.List(i));
-        EXPECT_EQ(entries, (std::vector<std::string>{"不填", "今天", "明天", "后天", "3 天后", "4 天后", "5 天后", "6 天后",
-                                                     "7 天后", "8 天后", "9 天后", "10 天后", "11 天后", "12 天后",
-                                                     "13 天后", "14 天后", "指定日期"}));
+        EXPECT_EQ(entries, (std::vector<std::string>{"不填", "今天", "明天", "后天", "3 天后", "4 天后", "5 天后",
+                                                     "6 天后", "7 天后", "8 天后", "9 天后", "10 天后", "11 天后",
+                                                     "12 天后", "13 天后", "14 天后", "指定日期"}));
         EXPECT_TRUE(As<QDateEdit>(f.DTPicker1)->calendarPopup());
         EXPECT_FALSE(f.Label6.Visible());  // only when the keyring could not give the password
         EXPECT_EQ(As<QLineEdit>(f.Text2)->echoMode(), QLineEdit::Password);
@@ -243,8 +242,8 @@ TEST_F(SettingsDialog, FocusStartsInText1AndTabFollowsTheDesignedOrder) {
     WithDialog([](Form1& f) {
         EXPECT_EQ(QApplication::focusWidget(), W(f.Text1));
         // The travel date's row comes after the route, the designed order before it unchanged.
-        const std::vector<const platform::Control*> order = {&f.Text2, &f.Command1, &f.Combo1,    &f.Text3, &f.Combo2,
-                                                              &f.Text4, &f.Combo3,   &f.DTPicker1, &f.Check2, &f.Text1};
+        const std::vector<const platform::Control*> order = {&f.Text2, &f.Command1, &f.Combo1,    &f.Text3,  &f.Combo2,
+                                                             &f.Text4, &f.Combo3,   &f.DTPicker1, &f.Check2, &f.Text1};
         for (const platform::Control* next : order) {
             Press(Qt::Key_Tab);
             QWidget* focus = QApplication::focusWidget();
@@ -314,7 +313,8 @@ TEST_F(SettingsDialog, ChoosingAnEntryReplacesTheTypedText) {
 }
 
 TEST_F(SettingsDialog, LoadsTheFileIntoItsFieldsTrimmedWithThePlainPassword) {
-    WriteFile(platform::ToAnsi("  张三 \r\n " + account::ScramblePassword("pw 1") + " \r\n 北京\r\n株洲西。 \r\n 2 \r\n"));
+    WriteFile(
+        platform::ToAnsi("  张三 \r\n " + account::ScramblePassword("pw 1") + " \r\n 北京\r\n株洲西。 \r\n 2 \r\n"));
     account::Values() = {{"values", "are"}, {"not", "read"}, {1}};
     WithDialog([](Form1& f) {
         EXPECT_EQ(f.Text1.Text(), "张三");
@@ -329,7 +329,8 @@ TEST_F(SettingsDialog, QueryModeOnTheFileIsCarriedThroughOk) {
     const struct {
         const char* line5;
         const char* written;
-    } cases[] = {{" 0 ", " 0 "}, {" 2 ", " 2 "}, {" 1 ", " 1 "}, {"5", " 1 "}, {"text", " 1 "}, {"-1", " 1 "}, {"", " 1 "}};
+    } cases[] = {{" 0 ", " 0 "},  {" 2 ", " 2 "}, {" 1 ", " 1 "}, {"5", " 1 "},
+                 {"text", " 1 "}, {"-1", " 1 "},  {"", " 1 "}};
     for (const auto& c : cases) {
         WriteFile("u\r\n\r\na\r\nb\r\n" + std::string(c.line5) + "\r\n");
         boxes.clear();

@@ -158,8 +158,10 @@ TEST(ShellExecute, OpensOnlyWebAddressesWithTheVerbOpen) {
     EXPECT_LE(ShellExecuteA(0, "print", "https://zantoro.example/update", nullptr, nullptr, SW_HIDE), 32);
     EXPECT_LE(ShellExecuteA(0, nullptr, "https://zantoro.example/update", nullptr, nullptr, SW_HIDE), 32);
     EXPECT_LE(ShellExecuteA(0, "open", nullptr, nullptr, nullptr, SW_HIDE), 32);
-    for (const char* scheme : {"http", "https", "file", "mailto", "ftp"}) QDesktopServices::unsetUrlHandler(QString::fromLatin1(scheme));
-    EXPECT_EQ(catcher.opened, (std::vector<std::string>{"https://zantoro.example/update", "http://127.0.0.1:8080/update?x=1"}));
+    for (const char* scheme : {"http", "https", "file", "mailto", "ftp"})
+        QDesktopServices::unsetUrlHandler(QString::fromLatin1(scheme));
+    EXPECT_EQ(catcher.opened,
+              (std::vector<std::string>{"https://zantoro.example/update", "http://127.0.0.1:8080/update?x=1"}));
 }
 
 }  // namespace

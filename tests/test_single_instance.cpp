@@ -47,7 +47,8 @@ TEST(SingleInstance, SecondStartWarnsAndEndsWhileTheFirstKeepsRunning) {
     first.setProcessEnvironment(ProgramEnvironment());
     first.start(program, {});
     ASSERT_TRUE(first.waitForStarted());
-    ASSERT_TRUE(probe::WaitUntil([&] { return QFile::exists(LockPath()); }, 20000)) << "the first instance takes the lock";
+    ASSERT_TRUE(probe::WaitUntil([&] { return QFile::exists(LockPath()); }, 20000))
+        << "the first instance takes the lock";
 
     QProcess second;
     QProcessEnvironment env = ProgramEnvironment();
@@ -86,8 +87,10 @@ TEST(SingleInstance, ASecondStartWithAnotherRuntimeDirectoryIsRefusedToo) {
         SCOPED_TRACE(row.what);
         auto environment = [&](const QString& runtime) {
             QProcessEnvironment env = ProgramEnvironment();
-            if (runtime.isEmpty()) env.remove("XDG_RUNTIME_DIR");
-            else env.insert("XDG_RUNTIME_DIR", runtime);
+            if (runtime.isEmpty())
+                env.remove("XDG_RUNTIME_DIR");
+            else
+                env.insert("XDG_RUNTIME_DIR", runtime);
             return env;
         };
         QProcess first;

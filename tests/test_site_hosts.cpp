@@ -74,7 +74,8 @@ TEST(SiteHosts, ThePageIsTheSitesOnlyByItsOrigin) {
         {"", false},
     };
     for (const auto& c : cases) EXPECT_EQ(platform::UrlOnSite(c.url, site), c.on) << c.url;
-    EXPECT_FALSE(platform::UrlOnSite("https://12306.cn/", {{"12306.cn:0", "12306.cn:x"}, ""})) << "a bad port names nothing";
+    EXPECT_FALSE(platform::UrlOnSite("https://12306.cn/", {{"12306.cn:0", "12306.cn:x"}, ""}))
+        << "a bad port names nothing";
     EXPECT_FALSE(platform::UrlOnSite("http://127.0.0.1:8080/", {{}, "file:///login.html"}));
 }
 

@@ -129,7 +129,11 @@ TEST(ClampToWorkArea, TheMinimumFitsTheWorkAreaAndTheMaximumNeverFallsBelowIt) {
         {{1274, 771, 1280, 720}, 1280, 701, {1274, 701, 1280, 720}, "150 % of 1920×1080: too short"},
         {{1274, 771, 960, 540}, 960, 526, {960, 526, 960, 540}, "200 %: too narrow and too short"},
         {{1292, 801, 800, 600}, 800, 600, {800, 600, 800, 600}, "a minimum above the maximum is brought down"},
-        {{1292, 801, 800, 600}, 0, 0, {1292, 801, 1292, 801}, "no work area known: the maximum comes up to the minimum"},
+        {{1292, 801, 800, 600},
+         0,
+         0,
+         {1292, 801, 1292, 801},
+         "no work area known: the maximum comes up to the minimum"},
     };
     for (const Row& r : rows) {
         SCOPED_TRACE(r.why);
@@ -251,7 +255,8 @@ TEST_F(SizeLimitsTest, OtherMessagesReachTheEarlierProcedureUnchangedAndTheirRes
     const platform::MINMAXINFO system = record;
     EXPECT_EQ(platform::seams::SendMinMaxInfo(form.hWnd(), record), 0);
     EXPECT_TRUE(g_seen.empty());
-    const SizeLimits limits = ClampToWorkArea(desktop::mod_restrictsize::Limits(), WorkArea().width(), WorkArea().height());
+    const SizeLimits limits =
+        ClampToWorkArea(desktop::mod_restrictsize::Limits(), WorkArea().width(), WorkArea().height());
     EXPECT_EQ(record.ptMinTrackSize.x, limits.MinTrackWidth);
     EXPECT_EQ(record.ptMinTrackSize.y, limits.MinTrackHeight);
     EXPECT_EQ(record.ptMaxTrackSize.x, limits.MaxTrackWidth);

@@ -11,8 +11,8 @@
 
 #include "account/account_values.h"
 #include "account/local_today.h"
-#include "automation/date_fill.h"
 #include "app/form10.h"
+#include "automation/date_fill.h"
 #include "automation/site_table.h"
 #include "automation/station_fill.h"
 #include "platform/forms.h"
@@ -23,11 +23,11 @@
 #include "platform/testing/trace.h"
 #include "platform/testing/widgets.h"
 #include "platform/window.h"
-#include "tests/support/trace_checks.h"
+#include "tests/support/browser_probe.h"
 #include "tests/support/main_window.h"
 #include "tests/support/press.h"
-#include "tests/support/browser_probe.h"
 #include "tests/support/program_site.h"
+#include "tests/support/trace_checks.h"
 
 namespace {
 
@@ -51,8 +51,10 @@ TEST(DateMessages, SayWhatOfTheRouteWasLeftUndone) {
     EXPECT_EQ(automation::DateLeftUndone(pressOnly), "没有查询。");
     EXPECT_EQ(automation::DateLeftUndone({"a", "b"}), "");
     const account::CalendarDate today{2027, 12, 25};
-    EXPECT_EQ(automation::DateRefusal({2027, 12, 24}, today, dateAndPress), "出发日期2027-12-24已经过去，日期没有填写，也没有查询。");
-    EXPECT_EQ(automation::DateRefusal({2028, 1, 9}, today, dateOnly), "出发日期2028-01-09超出了网站的预售期（今天起15天），日期没有填写。");
+    EXPECT_EQ(automation::DateRefusal({2027, 12, 24}, today, dateAndPress),
+              "出发日期2027-12-24已经过去，日期没有填写，也没有查询。");
+    EXPECT_EQ(automation::DateRefusal({2028, 1, 9}, today, dateOnly),
+              "出发日期2028-01-09超出了网站的预售期（今天起15天），日期没有填写。");
     EXPECT_EQ(automation::DateRefusal({2028, 1, 8}, today, dateAndPress), "");
     EXPECT_EQ(automation::DateRefusal(today, today, dateAndPress), "");
 }
@@ -103,8 +105,9 @@ protected:
     std::string PageDay(int n) { return Eval("daysFromToday(" + std::to_string(n) + ")"); }
     // The clicks on 查询 the page recorded, as "from|to|date|queried".
     std::vector<std::string> QueryClicks() {
-        const std::string all = Eval("queryClicks.map(function (q) { return q.from + '|' + q.to + '|' + q.date + '|' + "
-                                     "q.queried; }).join(',')");
+        const std::string all = Eval(
+            "queryClicks.map(function (q) { return q.from + '|' + q.to + '|' + q.date + '|' + "
+            "q.queried; }).join(',')");
         std::vector<std::string> clicks;
         for (std::size_t at = 0; !all.empty() && at <= all.size();) {
             const std::size_t end = std::min(all.find(',', at), all.size());
@@ -140,11 +143,20 @@ TEST_F(StationFill, ConfirmsExactlyTheSavedStationsLineInBothBoxes) {
         const char* why;
     } cases[] = {
         // "BJ" lists 北京北 first: two Downs reach 北京. "SHQ" matches nothing; "SHHQ" does.
-        {"北京", "上海虹桥", {"BJ", "SHQ", "SHHQ"}, "the code's list does not begin with the name; the code finds nothing"},
+        {"北京",
+         "上海虹桥",
+         {"BJ", "SHQ", "SHHQ"},
+         "the code's list does not begin with the name; the code finds nothing"},
         // 松原 is the eighth line of "SY": the second page. Only the name itself finds 株洲西。.
-        {"松原", "株洲西。", {"SY", "ZZ。", "株洲西。"}, "a later page; a name with a character outside the initial table"},
+        {"松原",
+         "株洲西。",
+         {"SY", "ZZ。", "株洲西。"},
+         "a later page; a name with a character outside the initial table"},
         // WLQ finds nothing and WLTQQ does; no letters find 龙家营（秦皇岛）.
-        {"乌拉特前旗", "龙家营（秦皇岛）", {"WLQ", "WLTQQ", "LJ）", "龙家营（秦皇岛）"}, "only every initial; only the name"},
+        {"乌拉特前旗",
+         "龙家营（秦皇岛）",
+         {"WLQ", "WLTQQ", "LJ）", "龙家营（秦皇岛）"},
+         "only every initial; only the name"},
         // Both codes are BJ: the arrival's list is read only once the page handled its own keys.
         {"北京", "宝鸡", {"BJ", "BJ"}, "the same code in both boxes"},
     };
@@ -172,9 +184,10 @@ TEST_F(StationFill, WalksTheListPageByPageToTheSavedName) {
     const std::vector<std::string> keys = Keys();
     // "SY": five Downs to the first page's last line, one onto the second page, one more to 松原.
     // End after the text makes the list follow it, whatever the text came as.
-    const std::vector<std::string> walk = {"text SY", "keys {END}", "keys {DOWN 5}", "keys {DOWN}", "keys {DOWN 1}",
-                                           "keys {Enter}"};
-    EXPECT_NE(std::search(keys.begin(), keys.end(), walk.begin(), walk.end()), keys.end()) << ::testing::PrintToString(keys);
+    const std::vector<std::string> walk = {"text SY",     "keys {END}",    "keys {DOWN 5}",
+                                           "keys {DOWN}", "keys {DOWN 1}", "keys {Enter}"};
+    EXPECT_NE(std::search(keys.begin(), keys.end(), walk.begin(), walk.end()), keys.end())
+        << ::testing::PrintToString(keys);
 }
 
 // On the list as the site marks it up, and on the same list renamed, where the fill goes by the widget's behaviour
@@ -184,8 +197,8 @@ TEST_F(StationFill, ConfirmsTheSavedStationOnTheSitesMarkupAndOnARenamedList) {
         const char* from;
         const char* to;
     } routes[] = {
-        {"北京", "三亚"},  // after 北京北 and 北京东; after 沈阳, 沈阳北 and 沈阳东
-        {"松原", "北京北"},  // on the list's second page; the first line, reached on the renamed list by its wrap
+        {"北京", "三亚"},      // after 北京北 and 北京东; after 沈阳, 沈阳北 and 沈阳东
+        {"松原", "北京北"},    // on the list's second page; the first line, reached on the renamed list by its wrap
         {"宝鸡", "上海虹桥"},  // further down the same code's list; the code finds nothing, every initial does
         {"乌拉特前旗", "株洲西。"},  // every initial; the name alone, a list of itself (renamed: its name less 。 then)
     };
@@ -193,14 +206,17 @@ TEST_F(StationFill, ConfirmsTheSavedStationOnTheSitesMarkupAndOnARenamedList) {
         for (const auto& r : routes) {
             SCOPED_TRACE(std::string(query) + " " + r.from + " → " + r.to);
             OpenQueryPage(query);
-            EXPECT_EQ(Press(r.from, r.to), std::string(r.from) + "/" + CodeOf(r.from) + " → " + r.to + "/" + CodeOf(r.to));
+            EXPECT_EQ(Press(r.from, r.to),
+                      std::string(r.from) + "/" + CodeOf(r.from) + " → " + r.to + "/" + CodeOf(r.to));
             EXPECT_TRUE(boxes.empty()) << boxes.front();
             const std::vector<std::string> keys = Keys();
             EXPECT_EQ(std::count(keys.begin(), keys.end(), "keys {Enter}"), 2) << ::testing::PrintToString(keys);
             // The renamed list is walked one Down at a time, the box read after each; the site's markup is read and
             // stepped over at once.
             if (!std::string(query).empty()) {
-                EXPECT_EQ(std::count_if(keys.begin(), keys.end(), [](const std::string& k) { return k.rfind("keys {DOWN ", 0) == 0; }), 0)
+                EXPECT_EQ(std::count_if(keys.begin(), keys.end(),
+                                        [](const std::string& k) { return k.rfind("keys {DOWN ", 0) == 0; }),
+                          0)
                     << ::testing::PrintToString(keys);
                 EXPECT_NE(std::count(keys.begin(), keys.end(), "keys {DOWN}"), 0) << ::testing::PrintToString(keys);
             }
@@ -319,7 +335,8 @@ TEST_F(StationFill, ABoxThatTakesNoClickStopsTheFillBeforeAnyKey) {
     EXPECT_EQ(Press("北京", "上海虹桥"), "简拼/全拼/汉字/ → 简拼/全拼/汉字/");
     EXPECT_EQ(Keys(), std::vector<std::string>{});
     // The click was tried twice, then the fill said what it did not find.
-    EXPECT_EQ(std::count_if(trace.begin(), trace.end(), [](const std::string& l) { return l.rfind("post ", 0) == 0; }), 4);
+    EXPECT_EQ(std::count_if(trace.begin(), trace.end(), [](const std::string& l) { return l.rfind("post ", 0) == 0; }),
+              4);
     ASSERT_EQ(boxes.size(), 1u);
     EXPECT_NE(boxes[0].find("出发站"), std::string::npos) << boxes[0];
 }
@@ -380,7 +397,7 @@ TEST_F(StationFill, PutsTheRoutesDateIntoTheDateFieldThenPressesQuery) {
         {{Kind::DaysAhead, 0, {}}, true, "?date=2026-11-30", 0},  // a stale date of another length is erased whole
         {{Kind::DaysAhead, 14, {}}, false, "", 14},               // the last day on sale; no press
         {{Kind::Fixed, 0, account::AddDays(today, 3)}, true, "", 3},
-        {{}, true, "", 0},                                        // no date: the page's stays, and 查询 is pressed
+        {{}, true, "", 0},  // no date: the page's stays, and 查询 is pressed
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(account::TravelDateLine(c.date) + (c.press ? " press " : " ") + c.page);
@@ -392,7 +409,8 @@ TEST_F(StationFill, PutsTheRoutesDateIntoTheDateFieldThenPressesQuery) {
         EXPECT_TRUE(boxes.empty()) << boxes.front();
         const std::string want = c.date.kind == Kind::None ? pageDate : PageDay(c.wantDay);
         EXPECT_EQ(Value("train_date"), want);
-        EXPECT_EQ(QueryClicks(), c.press ? std::vector<std::string>{"BJP|AOH|" + want + "|true"} : std::vector<std::string>{});
+        EXPECT_EQ(QueryClicks(),
+                  c.press ? std::vector<std::string>{"BJP|AOH|" + want + "|true"} : std::vector<std::string>{});
         EXPECT_EQ(Eval("getComputedStyle(document.getElementById('date_picker')).display"), "none");
         // After the arrival's Enter: End, the Backspaces, the date and Tab, each once.
         const std::vector<std::string> keys = Keys();
@@ -401,8 +419,8 @@ TEST_F(StationFill, PutsTheRoutesDateIntoTheDateFieldThenPressesQuery) {
         if (c.date.kind == Kind::None) {
             EXPECT_TRUE(after.empty()) << ::testing::PrintToString(after);
         } else {
-            const std::vector<std::string> typed = {"keys {END}", "keys {BACKSPACE " + std::to_string(pageDate.size()) + "}",
-                                                    "text " + want, "keys {Tab}"};
+            const std::vector<std::string> typed = {
+                "keys {END}", "keys {BACKSPACE " + std::to_string(pageDate.size()) + "}", "text " + want, "keys {Tab}"};
             EXPECT_EQ(after, typed);
         }
     }
@@ -423,11 +441,22 @@ TEST_F(StationFill, WithoutADateOnSaleThatThePageKeptQueryIsNotPressed) {
         const char* boxes;
         std::string message;  // the whole message, or its start
     } cases[] = {
-        {"passed", "", "上海虹桥", yesterday, "北京/BJP → 上海虹桥/AOH", automation::DateRefusal(yesterday.fixed, today, route)},
-        {"too far", "", "上海虹桥", farAhead, "北京/BJP → 上海虹桥/AOH", automation::DateRefusal(farAhead.fixed, today, route)},
-        {"station not found", "", "火星", {Kind::DaysAhead, 1, {}}, "北京/BJP → 简拼/全拼/汉字/",
+        {"passed", "", "上海虹桥", yesterday, "北京/BJP → 上海虹桥/AOH",
+         automation::DateRefusal(yesterday.fixed, today, route)},
+        {"too far", "", "上海虹桥", farAhead, "北京/BJP → 上海虹桥/AOH",
+         automation::DateRefusal(farAhead.fixed, today, route)},
+        {"station not found",
+         "",
+         "火星",
+         {Kind::DaysAhead, 1, {}},
+         "北京/BJP → 简拼/全拼/汉字/",
          automation::NotFoundMessage({"火星"}) + "日期没有填写，也没有查询。"},
-        {"date not kept", "?nodate", "上海虹桥", {Kind::DaysAhead, 1, {}}, "北京/BJP → 上海虹桥/AOH", "网页没有保留出发日期“"},
+        {"date not kept",
+         "?nodate",
+         "上海虹桥",
+         {Kind::DaysAhead, 1, {}},
+         "北京/BJP → 上海虹桥/AOH",
+         "网页没有保留出发日期“"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -444,9 +473,10 @@ TEST_F(StationFill, WithoutADateOnSaleThatThePageKeptQueryIsNotPressed) {
             EXPECT_EQ(Value("train_date"), pageDate);
             const std::vector<std::string> keys = Keys();
             // No date typed: a station's texts hold no '-'.
-            EXPECT_EQ(std::count_if(keys.begin(), keys.end(),
-                                    [](const std::string& k) { return k.rfind("text ", 0) == 0 && k.find('-') != k.npos; }),
-                      0)
+            EXPECT_EQ(
+                std::count_if(keys.begin(), keys.end(),
+                              [](const std::string& k) { return k.rfind("text ", 0) == 0 && k.find('-') != k.npos; }),
+                0)
                 << ::testing::PrintToString(keys);
         }
     }

@@ -13,8 +13,9 @@ TEST(StationList, EntriesAtTheirPlaces) {
     const auto& list = StationList();
     ASSERT_EQ(list.size(), 1814u);
     const std::map<int, std::string> places = {
-        {1, "一平浪"},   {175, "伊尔灺"}, {293, "北滘"},     {457, "壮志。"},           {569, "宋"},
-        {937, "柞水。"}, {947, "株洲西。"}, {1807, "龙家营（秦皇岛）"}, {1814, "龙镇"},
+        {1, "一平浪"},  {175, "伊尔灺"}, {293, "北滘"},     {457, "壮志。"},
+        {569, "宋"},    {937, "柞水。"}, {947, "株洲西。"}, {1807, "龙家营（秦皇岛）"},
+        {1814, "龙镇"},
     };
     for (const auto& [place, name] : places) EXPECT_EQ(list[place - 1], name) << place;
     int fullStops = 0;

@@ -30,7 +30,7 @@ TEST(TravelDate, Line6ReadsAsOneOfThreeFormsOrNone) {
         {"2027-01-03", {Kind::Fixed, 0, {2027, 1, 3}}},
         {"2028-02-29", {Kind::Fixed, 0, {2028, 2, 29}}},  // a leap year's day
         {"2027-02-29", {}},
-        {"2100-02-29", {}},                                 // no leap day in a century not divisible by 400
+        {"2100-02-29", {}},  // no leap day in a century not divisible by 400
         {"2000-02-29", {Kind::Fixed, 0, {2000, 2, 29}}},
         {"2027-04-31", {}},
         {"2027-13-01", {}},
@@ -59,15 +59,9 @@ TEST(TravelDate, DaysAfterTodayCrossMonthsYearsAndLeapDays) {
         int days;
         CalendarDate day;
     } cases[] = {
-        {{2027, 1, 2}, 1, {2027, 1, 3}},
-        {{2027, 1, 31}, 1, {2027, 2, 1}},
-        {{2027, 2, 28}, 1, {2027, 3, 1}},
-        {{2028, 2, 28}, 1, {2028, 2, 29}},
-        {{2027, 12, 25}, 14, {2028, 1, 8}},
-        {{2027, 12, 31}, 0, {2027, 12, 31}},
-        {{2027, 3, 1}, -1, {2027, 2, 28}},
-        {{2028, 3, 1}, -1, {2028, 2, 29}},
-        {{2027, 1, 1}, -1, {2026, 12, 31}},
+        {{2027, 1, 2}, 1, {2027, 1, 3}},   {{2027, 1, 31}, 1, {2027, 2, 1}},   {{2027, 2, 28}, 1, {2027, 3, 1}},
+        {{2028, 2, 28}, 1, {2028, 2, 29}}, {{2027, 12, 25}, 14, {2028, 1, 8}}, {{2027, 12, 31}, 0, {2027, 12, 31}},
+        {{2027, 3, 1}, -1, {2027, 2, 28}}, {{2028, 3, 1}, -1, {2028, 2, 29}},  {{2027, 1, 1}, -1, {2026, 12, 31}},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(account::AddDays(c.today, c.days), c.day) << account::FormatDate(c.today) << " + " << c.days;
@@ -92,10 +86,10 @@ TEST(TravelDate, OnSaleFromTodayToFourteenDaysAhead) {
         {{2027, 1, 2}, {2027, 1, 17}, SaleWindow::TooFar},
         {{2027, 12, 25}, {2028, 1, 8}, SaleWindow::OnSale},  // over the year's end
         {{2027, 12, 25}, {2028, 1, 9}, SaleWindow::TooFar},
-        {{2028, 2, 20}, {2028, 3, 5}, SaleWindow::OnSale},   // fourteen days over a leap day
+        {{2028, 2, 20}, {2028, 3, 5}, SaleWindow::OnSale},  // fourteen days over a leap day
         {{2028, 2, 20}, {2028, 3, 6}, SaleWindow::TooFar},
         {{2027, 1, 1}, {2026, 12, 31}, SaleWindow::Passed},
-        {{2027, 1, 2}, {2026, 1, 10}, SaleWindow::Passed},   // a later day of the month, a year before
+        {{2027, 1, 2}, {2026, 1, 10}, SaleWindow::Passed},  // a later day of the month, a year before
         {{2027, 1, 2}, {2028, 1, 1}, SaleWindow::TooFar},
     };
     for (const auto& c : cases)

@@ -33,17 +33,17 @@
 #include "platform/menu.h"
 #include "platform/notify_icon.h"
 #include "platform/notify_icon_record.h"
-#include "platform/timer.h"
-#include "platform/window.h"
+#include "platform/testing/ticks.h"
 #include "platform/testing/trace.h"
 #include "platform/testing/widgets.h"
-#include "platform/testing/ticks.h"
+#include "platform/timer.h"
+#include "platform/window.h"
 #include "tests/support/browser_probe.h"
 #include "tests/support/desktop_probe.h"
 #include "tests/support/fixture_site.h"
 #include "tests/support/program_site.h"
-#include "tests/support/scratch_dirs.h"
 #include "tests/support/recording_proc.h"
+#include "tests/support/scratch_dirs.h"
 #include "tests/support/test_form.h"
 
 namespace {
@@ -125,7 +125,8 @@ protected:
     }
 
     // Activates the icon as the desktop would and lets the posted callback arrive.
-    std::vector<std::string> Activate(const Form10& main, std::initializer_list<QSystemTrayIcon::ActivationReason> how) {
+    std::vector<std::string> Activate(const Form10& main,
+                                      std::initializer_list<QSystemTrayIcon::ActivationReason> how) {
         EXPECT_EQ(TrayIcons().size(), 1u);
         if (TrayIcons().empty()) return {};
         platform::seams::StartTrace();
@@ -256,8 +257,7 @@ TEST_F(TrayTest, OtherMouseCallbacksAndMessagesReachTheEarlierProcedureUnchanged
         {form.hWnd(), 2025, 0, 512},  // the pointer moves over the icon
         {form.hWnd(), 2025, 0, 513},  // the left button is pressed
         {form.hWnd(), 2025, 0, 519},  // the middle button is pressed
-        {form.hWnd(), 2025, 0, 0x208},
-        {form.hWnd(), 0x0401, 0xFFFFFFFFu, -2},
+        {form.hWnd(), 2025, 0, 0x208}, {form.hWnd(), 0x0401, 0xFFFFFFFFu, -2},
     };
     for (const Seen& s : sent) EXPECT_EQ(platform::SendMessageA(s.hwnd, s.msg, s.wParam, s.lParam), kBeneathResult);
     EXPECT_EQ(g_seen, sent);
@@ -410,7 +410,7 @@ TEST(TraySession, EndOfTheSessionEndsTheProgramAtOnceAndLeavesTheAccountFileAsIt
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
         file.write(content);
     }
-    const struct utimbuf old{1000000000, 1000000000};
+    const struct utimbuf old { 1000000000, 1000000000 };
     ASSERT_EQ(::utime(account.toLocal8Bit().constData(), &old), 0);
 
     QProcess child;

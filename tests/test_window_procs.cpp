@@ -13,9 +13,9 @@
 #include "platform/events.h"
 #include "platform/form.h"
 #include "platform/forms.h"
-#include "platform/window.h"
 #include "platform/testing/trace.h"
 #include "platform/testing/widgets.h"
+#include "platform/window.h"
 #include "tests/support/desktop_probe.h"
 #include "tests/support/test_form.h"
 

@@ -14,9 +14,9 @@
 #include "platform/notify_icon.h"
 #include "platform/testing/ticks.h"
 #include "platform/testing/trace.h"
-#include "tests/support/main_window.h"
 #include "tests/support/browser_probe.h"
 #include "tests/support/fixture_site.h"
+#include "tests/support/main_window.h"
 #include "tests/support/program_site.h"
 
 namespace {
@@ -62,7 +62,8 @@ TEST_F(WorkingSetTrim, AfterEveryCompletedNavigationAndNotBefore) {
 TEST_F(WorkingSetTrim, EntryPageButtonTrimsAtOnceAndAgainWhenThePageHasLoaded) {
     platform::seams::StartTrace();
     main->Command2_Click();
-    const std::string navigate = "navigate " + std::to_string(main->WebBrowser1.hWnd()) + " " + Site().Http("/blank.html");
+    const std::string navigate =
+        "navigate " + std::to_string(main->WebBrowser1.hWnd()) + " " + Site().Http("/blank.html");
     EXPECT_EQ(platform::seams::StopTrace(), (std::vector<std::string>{navigate, "trim"}));
     platform::seams::StartTrace();
     ASSERT_TRUE(probe::WaitForLoad(main->WebBrowser1, Site().Http("/blank.html")));

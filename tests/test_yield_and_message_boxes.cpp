@@ -1,6 +1,7 @@
 // Message boxes through the test hook, yields that deliver what waits, and a sleep that blocks.
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QCoreApplication>
@@ -8,7 +9,6 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMenu>
-#include <QApplication>
 #include <QPushButton>
 #include <QScreen>
 #include <QTimer>
@@ -25,12 +25,12 @@
 #include "platform/menu.h"
 #include "platform/msgbox.h"
 #include "platform/screen.h"
+#include "platform/testing/message_boxes.h"
+#include "platform/testing/ticks.h"
+#include "platform/testing/trace.h"
+#include "platform/testing/widgets.h"
 #include "platform/timer.h"
 #include "platform/window.h"
-#include "platform/testing/trace.h"
-#include "platform/testing/message_boxes.h"
-#include "platform/testing/widgets.h"
-#include "platform/testing/ticks.h"
 #include "tests/support/browser_probe.h"
 #include "tests/support/forms_fixture.h"
 

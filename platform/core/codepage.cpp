@@ -18,7 +18,8 @@ namespace {
 class Converter {
 public:
     Converter(const char* to, const char* from) : cd_(iconv_open(to, from)) {
-        if (cd_ == reinterpret_cast<iconv_t>(-1)) throw std::runtime_error(std::string("iconv cannot convert ") + from + " to " + to);
+        if (cd_ == reinterpret_cast<iconv_t>(-1))
+            throw std::runtime_error(std::string("iconv cannot convert ") + from + " to " + to);
     }
     ~Converter() { iconv_close(cd_); }
     Converter(const Converter&) = delete;
@@ -97,7 +98,8 @@ std::int16_t AnsiCode(char16_t character) {
     const std::string bytes = ToGbk().Run(Utf32Le(std::u32string(1, character)), 4, "?");
     if (bytes.size() == 1) return static_cast<std::uint8_t>(bytes[0]);
     if (bytes.size() == 2)
-        return static_cast<std::int16_t>((static_cast<std::uint8_t>(bytes[0]) << 8) | static_cast<std::uint8_t>(bytes[1]));
+        return static_cast<std::int16_t>((static_cast<std::uint8_t>(bytes[0]) << 8) |
+                                         static_cast<std::uint8_t>(bytes[1]));
     return '?';
 }
 

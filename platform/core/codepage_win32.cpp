@@ -28,7 +28,8 @@ std::string Encoded(char16_t unit) {
     const wchar_t wide = static_cast<wchar_t>(unit);
     char bytes[4];
     BOOL usedDefault = FALSE;
-    const int count = WideCharToMultiByte(kCodePage, WC_NO_BEST_FIT_CHARS, &wide, 1, bytes, sizeof bytes, "?", &usedDefault);
+    const int count =
+        WideCharToMultiByte(kCodePage, WC_NO_BEST_FIT_CHARS, &wide, 1, bytes, sizeof bytes, "?", &usedDefault);
     if (count < 1 || count > 2 || usedDefault) return {};
     return std::string(bytes, static_cast<std::size_t>(count));
 }
@@ -61,8 +62,7 @@ std::string FromAnsi(std::string_view ansi) {
         // lead byte alone, and the next byte is read anew, so that it does not swallow the character after it.
         const bool lead = IsDBCSLeadByteEx(kCodePage, byte) != 0;
         const int count = lead ? 2 : 1;
-        const char16_t unit =
-            lead && pos + 1 >= ansi.size() ? char16_t{0xFFFF} : Decoded(ansi.data() + pos, count);
+        const char16_t unit = lead && pos + 1 >= ansi.size() ? char16_t{0xFFFF} : Decoded(ansi.data() + pos, count);
         if (unit == 0xFFFF) {
             text.push_back(u'\xFFFD');
             ++pos;
@@ -78,7 +78,8 @@ std::int16_t AnsiCode(char16_t character) {
     const std::string bytes = Encoded(character);
     if (bytes.size() == 1) return static_cast<std::uint8_t>(bytes[0]);
     if (bytes.size() == 2)
-        return static_cast<std::int16_t>((static_cast<std::uint8_t>(bytes[0]) << 8) | static_cast<std::uint8_t>(bytes[1]));
+        return static_cast<std::int16_t>((static_cast<std::uint8_t>(bytes[0]) << 8) |
+                                         static_cast<std::uint8_t>(bytes[1]));
     return '?';
 }
 

@@ -16,21 +16,16 @@ struct KeyName {
     const char* name;
     NamedKey key;
 };
-constexpr KeyName kKeyNames[] = {{"TAB", NamedKey::Tab},
-                                 {"ENTER", NamedKey::Enter},
-                                 {"DOWN", NamedKey::Down},
-                                 {"UP", NamedKey::Up},
-                                 {"RIGHT", NamedKey::Right},
-                                 {"END", NamedKey::End},
-                                 {"BACKSPACE", NamedKey::Backspace}};
+constexpr KeyName kKeyNames[] = {
+    {"TAB", NamedKey::Tab},     {"ENTER", NamedKey::Enter}, {"DOWN", NamedKey::Down},          {"UP", NamedKey::Up},
+    {"RIGHT", NamedKey::Right}, {"END", NamedKey::End},     {"BACKSPACE", NamedKey::Backspace}};
 
 std::optional<NamedKey> KeyNamed(std::u32string_view name) {
     for (const KeyName& known : kKeyNames) {
         const std::string_view wanted = known.name;
         if (wanted.size() == name.size() &&
-            std::equal(wanted.begin(), wanted.end(), name.begin(), [](char a, char32_t b) {
-                return b < 128 && std::toupper(static_cast<unsigned char>(b)) == a;
-            }))
+            std::equal(wanted.begin(), wanted.end(), name.begin(),
+                       [](char a, char32_t b) { return b < 128 && std::toupper(static_cast<unsigned char>(b)) == a; }))
             return known.key;
     }
     return std::nullopt;
@@ -65,7 +60,8 @@ std::u32string CodePoints(std::string_view utf8) {
     points.reserve(units.size());
     for (std::size_t i = 0; i < units.size(); ++i) {
         const char16_t unit = units[i];
-        if (unit >= 0xD800 && unit < 0xDC00 && i + 1 < units.size() && units[i + 1] >= 0xDC00 && units[i + 1] < 0xE000) {
+        if (unit >= 0xD800 && unit < 0xDC00 && i + 1 < units.size() && units[i + 1] >= 0xDC00 &&
+            units[i + 1] < 0xE000) {
             points.push_back(0x10000 + ((static_cast<char32_t>(unit) - 0xD800) << 10) + (units[i + 1] - 0xDC00));
             ++i;
         } else {

@@ -66,8 +66,10 @@ std::string ResolveWindowsPath(const std::string& windowsPath) {
     };
     for (std::size_t i = 3; i < windowsPath.size(); ++i) {
         const char c = windowsPath[i];
-        if (c == '\\' || c == '/') flush();
-        else part.push_back(c);
+        if (c == '\\' || c == '/')
+            flush();
+        else
+            part.push_back(c);
     }
     flush();
     if (parts.empty()) Raise(err::BadFileNameOrNumber, "Bad file name or number");

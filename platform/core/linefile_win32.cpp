@@ -28,12 +28,13 @@ std::string Narrow(const std::wstring& wide) { return utf::Encode(std::u16string
 // The system's words for an error, as the Linux build gives strerror's.
 std::string SystemText(DWORD error) {
     wchar_t* text = nullptr;
-    const DWORD length = FormatMessageW(
-        FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr, error,
-        0, reinterpret_cast<wchar_t*>(&text), 0, nullptr);
+    const DWORD length =
+        FormatMessageW(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
+                       nullptr, error, 0, reinterpret_cast<wchar_t*>(&text), 0, nullptr);
     std::wstring words = length ? std::wstring(text, length) : L"error " + std::to_wstring(error);
     if (text) LocalFree(text);
-    while (!words.empty() && (words.back() == L'\r' || words.back() == L'\n' || words.back() == L'.' || words.back() == L' '))
+    while (!words.empty() &&
+           (words.back() == L'\r' || words.back() == L'\n' || words.back() == L'.' || words.back() == L' '))
         words.pop_back();
     return Narrow(words);
 }
@@ -95,7 +96,7 @@ bool SamePath(const std::wstring& a, const std::wstring& b) {
 }
 
 void MakeDirectories(const std::wstring& path) {
-    for (std::size_t at = path.find_first_of(L"\\/", 3); ; at = path.find_first_of(L"\\/", at + 1)) {
+    for (std::size_t at = path.find_first_of(L"\\/", 3);; at = path.find_first_of(L"\\/", at + 1)) {
         CreateDirectoryW(path.substr(0, at).c_str(), nullptr);  // an existing one is fine; a failure shows at the open
         if (at == std::wstring::npos) break;
     }
@@ -113,8 +114,9 @@ struct Handle {
 // Saving puts a new file in the place of the old one: only a file on a disk may be replaced so, never a
 // directory or a device that a name such as NUL or COM1 opens.
 void RefuseAllButARegularFile(const std::wstring& path) {
-    Handle existing{CreateFileW(path.c_str(), FILE_READ_ATTRIBUTES, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                                nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr)};
+    Handle existing{CreateFileW(path.c_str(), FILE_READ_ATTRIBUTES,
+                                FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
+                                FILE_FLAG_BACKUP_SEMANTICS, nullptr)};
     if (existing.handle == INVALID_HANDLE_VALUE) return;  // nothing there yet, or nothing to open: the open says which
     BY_HANDLE_FILE_INFORMATION info{};
     if (GetFileType(existing.handle) != FILE_TYPE_DISK || !GetFileInformationByHandle(existing.handle, &info) ||
@@ -130,7 +132,8 @@ class OwnerOnly {
 public:
     OwnerOnly() {
         HANDLE token = nullptr;
-        if (!OpenProcessToken(GetCurrentProcess(), TOKEN_QUERY, &token)) RaiseWithOs(err::PermissionDenied, "Permission denied", GetLastError());
+        if (!OpenProcessToken(GetCurrentProcess(), TOKEN_QUERY, &token))
+            RaiseWithOs(err::PermissionDenied, "Permission denied", GetLastError());
         DWORD size = 0;
         GetTokenInformation(token, TokenUser, nullptr, 0, &size);
         user_.resize(size);
@@ -183,7 +186,8 @@ public:
         const bool flushed = FlushFileBuffers(file_.handle);
         DWORD error = flushed ? ERROR_SUCCESS : GetLastError();
         file_.Close();
-        if (flushed && MoveFileExW(temporary_.c_str(), target_.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
+        if (flushed &&
+            MoveFileExW(temporary_.c_str(), target_.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
             temporary_.clear();
             return;
         }
@@ -226,8 +230,8 @@ std::unique_ptr<Output> OpenOutput(const std::string& utf8Path) {
     static std::atomic<unsigned> made{0};
     for (;;) {
         // Beside the target, so that the move stays on one volume and is one step.
-        const std::wstring temporary = path + L"." + std::to_wstring(GetCurrentProcessId()) + L"-" +
-                                       std::to_wstring(made++) + L".new";
+        const std::wstring temporary =
+            path + L"." + std::to_wstring(GetCurrentProcessId()) + L"-" + std::to_wstring(made++) + L".new";
         const HANDLE handle = CreateFileW(temporary.c_str(), GENERIC_WRITE, 0, security.Attributes(), CREATE_NEW,
                                           FILE_ATTRIBUTE_NORMAL, nullptr);
         if (handle != INVALID_HANDLE_VALUE) return std::make_unique<ReplacingOutput>(path, temporary, handle);
@@ -251,9 +255,11 @@ std::string ReadAll(const std::string& utf8Path) {
     char buffer[65536];
     for (;;) {
         DWORD got = 0;
-        if (!ReadFile(file.handle, buffer, sizeof buffer, &got, nullptr)) RaiseWithOs(err::DeviceIo, "Device I/O error", GetLastError());
+        if (!ReadFile(file.handle, buffer, sizeof buffer, &got, nullptr))
+            RaiseWithOs(err::DeviceIo, "Device I/O error", GetLastError());
         if (got == 0) break;
-        if (all.size() + got > static_cast<std::size_t>(kMaxInputBytes)) Raise(err::DeviceIo, "Device I/O error (file too large)");
+        if (all.size() + got > static_cast<std::size_t>(kMaxInputBytes))
+            Raise(err::DeviceIo, "Device I/O error (file too large)");
         all.append(buffer, got);
     }
     return all;

@@ -35,7 +35,8 @@ std::vector<std::string> QtArguments(int argc, char** argv) {
 // browser takes its language only from this variable; flags the user set there come after and win.
 void UseChineseBrowserPages() {
     const std::string given = Env("QTWEBENGINE_CHROMIUM_FLAGS");
-    qputenv("QTWEBENGINE_CHROMIUM_FLAGS", QByteArray::fromStdString("--lang=zh-CN" + (given.empty() ? "" : " " + given)));
+    qputenv("QTWEBENGINE_CHROMIUM_FLAGS",
+            QByteArray::fromStdString("--lang=zh-CN" + (given.empty() ? "" : " " + given)));
 }
 
 }  // namespace
@@ -70,12 +71,13 @@ void LoadChineseTranslations(QTranslator& qtTexts, QTranslator& browserTexts) {
 void SubstituteChineseFonts() {
     const QStringList families = QFontDatabase::families();
     QStringList cjk;
-    for (const char* candidate : {"WenQuanYi Micro Hei", "Noto Sans CJK SC", "Noto Serif CJK SC", "AR PL UMing CN",
-                                  "Droid Sans Fallback"}) {
+    for (const char* candidate :
+         {"WenQuanYi Micro Hei", "Noto Sans CJK SC", "Noto Serif CJK SC", "AR PL UMing CN", "Droid Sans Fallback"}) {
         if (families.contains(QString::fromUtf8(candidate))) cjk << QString::fromUtf8(candidate);
     }
     if (cjk.isEmpty()) return;
-    for (const char* name : {"宋体", "SimSun", "新宋体", "NSimSun"}) QFont::insertSubstitutions(QString::fromUtf8(name), cjk);
+    for (const char* name : {"宋体", "SimSun", "新宋体", "NSimSun"})
+        QFont::insertSubstitutions(QString::fromUtf8(name), cjk);
 }
 
 }  // namespace
@@ -85,9 +87,10 @@ Application::Application(int& argc, char** argv, const std::string& programName)
     DropKnownNotices();  // before the QApplication, whose start already asks for the runtime folder
     // Qt WebEngine describes its graphics set-up on every start; a terminal shows only what went wrong.
     // QT_LOGGING_RULES still overrides this.
-    QLoggingCategory::setFilterRules(QStringLiteral("qt.webenginecontext.debug=false\n"
-                                                    "qt.webenginecontext.info=false\n"
-                                                    "js=false"));
+    QLoggingCategory::setFilterRules(
+        QStringLiteral("qt.webenginecontext.debug=false\n"
+                       "qt.webenginecontext.info=false\n"
+                       "js=false"));
     UseChineseBrowserPages();
     if (const std::string timing = Env("ZANTORO_TIMING_LOG"); !timing.empty()) StartTimingLog(timing);
     QCoreApplication::setOrganizationName(QString::fromStdString(programName));

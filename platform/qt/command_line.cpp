@@ -5,7 +5,8 @@
 
 namespace platform {
 
-ParsedCommandLine ParseCommandLine(const std::vector<std::string>& args, const std::vector<CommandLineOption>& options) {
+ParsedCommandLine ParseCommandLine(const std::vector<std::string>& args,
+                                   const std::vector<CommandLineOption>& options) {
     QCommandLineParser parser;
     // Qt's own "-platform NAME" is one word after one dash, not the letters p, l, a, ...
     parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
@@ -25,9 +26,10 @@ ParsedCommandLine ParseCommandLine(const std::vector<std::string>& args, const s
         // In words of our own: Qt's would follow whatever translation the process has loaded.
         if (!parser.unknownOptionNames().isEmpty())
             result.error = "Unknown option '" + parser.unknownOptionNames().front().toStdString() + "'.";
-        else if (!args.empty() && !args.back().empty() && args.back().front() == '-' && args.back().find('=') == std::string::npos)
+        else if (!args.empty() && !args.back().empty() && args.back().front() == '-' &&
+                 args.back().find('=') == std::string::npos)
             result.error = "Missing value after '" + args.back() + "'.";  // a value's option as the last argument
-        else  // --flag=value for an option without one
+        else                                                              // --flag=value for an option without one
             for (const std::string& arg : args)
                 if (arg.size() > 1 && arg.front() == '-' && arg.find('=') != std::string::npos) {
                     result.error = "Unexpected value in '" + arg + "'.";

@@ -7,10 +7,10 @@
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QLibraryInfo>
-#include <QProcess>
 #include <QOffscreenSurface>
 #include <QOpenGLContext>
 #include <QOpenGLFunctions>
+#include <QProcess>
 #include <QQuickWindow>
 #include <QSaveFile>
 #include <QStandardPaths>
@@ -58,7 +58,8 @@ std::string Env(const char* name) {
 }
 
 std::string Lower(std::string text) {
-    std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    std::transform(text.begin(), text.end(), text.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
     return text;
 }
 
@@ -72,7 +73,8 @@ std::string GpuDevices() {
         const QString driver =
             QFileInfo(QStringLiteral("/sys/class/drm/%1/device/driver").arg(node.fileName())).symLinkTarget();
         const bool open = ::access(QFile::encodeName(node.filePath()).constData(), R_OK | W_OK) == 0;
-        nodes << node.fileName() + u':' + QFileInfo(driver).fileName() + (open ? QStringLiteral(":rw") : QStringLiteral(":no"));
+        nodes << node.fileName() + u':' + QFileInfo(driver).fileName() +
+                     (open ? QStringLiteral(":rw") : QStringLiteral(":no"));
     }
     for (const QFileInfo& node : QDir(QStringLiteral("/dev")).entryInfoList({QStringLiteral("nvidia*")}, QDir::System))
         nodes << node.fileName();
@@ -91,14 +93,15 @@ std::string GlLibraries() {
         if (!file.exists()) continue;
         const QFileInfo target(file.canonicalFilePath());
         parts << QStringLiteral("%1:%2:%3:%4")
-                     .arg(QString::fromLatin1(name), target.fileName(), QString::number(target.isDir() ? 0 : target.size()),
+                     .arg(QString::fromLatin1(name), target.fileName(),
+                          QString::number(target.isDir() ? 0 : target.size()),
                           QString::number(target.lastModified().toSecsSinceEpoch()));
     }
-    for (const char* name : {"LIBGL_ALWAYS_SOFTWARE", "LIBGL_ALWAYS_INDIRECT", "GALLIUM_DRIVER", "MESA_LOADER_DRIVER_OVERRIDE",
-                             "LIBGL_DRIVERS_PATH", "__GLX_VENDOR_LIBRARY_NAME", "__EGL_VENDOR_LIBRARY_FILENAMES",
-                             "QT_XCB_GL_INTEGRATION", "QT_OPENGL", "LD_LIBRARY_PATH"}) {
-        if (qEnvironmentVariableIsSet(name))
-            parts << QString::fromLatin1(name) + u'=' + qEnvironmentVariable(name);
+    for (const char* name :
+         {"LIBGL_ALWAYS_SOFTWARE", "LIBGL_ALWAYS_INDIRECT", "GALLIUM_DRIVER", "MESA_LOADER_DRIVER_OVERRIDE",
+          "LIBGL_DRIVERS_PATH", "__GLX_VENDOR_LIBRARY_NAME", "__EGL_VENDOR_LIBRARY_FILENAMES", "QT_XCB_GL_INTEGRATION",
+          "QT_OPENGL", "LD_LIBRARY_PATH"}) {
+        if (qEnvironmentVariableIsSet(name)) parts << QString::fromLatin1(name) + u'=' + qEnvironmentVariable(name);
     }
     return parts.join(u',').simplified().toStdString();
 }
@@ -146,9 +149,10 @@ void WriteCache(const CompositorInputs& inputs, const QString& renderer) {
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly | QIODevice::Text)) return;
     const QByteArray seen = renderer.simplified().toUtf8();
-    file.write("devices=" + QByteArray::fromStdString(inputs.devices) + "\ngl=" +
-               QByteArray::fromStdString(inputs.glLibraries) + "\ndisplay=" + QByteArray::fromStdString(inputs.display) +
-               "\nrenderer=" + seen + "\nseen=" + QByteArray::number(static_cast<qlonglong>(std::time(nullptr))) +
+    file.write("devices=" + QByteArray::fromStdString(inputs.devices) +
+               "\ngl=" + QByteArray::fromStdString(inputs.glLibraries) +
+               "\ndisplay=" + QByteArray::fromStdString(inputs.display) + "\nrenderer=" + seen +
+               "\nseen=" + QByteArray::number(static_cast<qlonglong>(std::time(nullptr))) +
                "\nsoftware=" + QByteArray::number(SoftwareAnswersAfter(inputs, seen.toStdString())) + "\n");
     file.commit();
 }
@@ -222,8 +226,8 @@ CompositorChoice ChooseCompositor(const CompositorInputs& inputs) {
     if (SameMachine(inputs)) {
         if (!IsSoftwareRenderer(inputs.cachedRenderer)) return {Compositor::OpenGL, true};
         const std::int64_t age = inputs.now - inputs.cachedAt;
-        const bool trusted = inputs.softwareAnswers >= kTrustedSoftwareAnswers && age >= 0 &&
-                             age < kSoftwareAnswerLifetimeSeconds;
+        const bool trusted =
+            inputs.softwareAnswers >= kTrustedSoftwareAnswers && age >= 0 && age < kSoftwareAnswerLifetimeSeconds;
         return {Compositor::Software, !trusted};
     }
     // Mesa without a GPU device renders in software; with one, the renderer is looked at after the first frame.

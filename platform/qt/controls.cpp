@@ -13,15 +13,15 @@
 #include <functional>
 #include <limits>
 
+#include "form_hold_p.h"
+#include "form_p.h"
+#include "handle_table_p.h"
+#include "layer_access_p.h"
 #include "platform/error.h"
 #include "platform/form.h"
 #include "platform/screen.h"
-#include "form_hold_p.h"
-#include "form_p.h"
 #include "screen_p.h"
-#include "handle_table_p.h"
 #include "trace_p.h"
-#include "layer_access_p.h"
 
 namespace platform {
 
@@ -310,7 +310,8 @@ void TextBox::SetImeOff() {
 
 // --- ComboBox
 
-ComboBox::ComboBox(Form& form, const Twips& where, Container* in) : ComboBox(form, where, ComboStyle::DropDownCombo, in) {}
+ComboBox::ComboBox(Form& form, const Twips& where, Container* in)
+    : ComboBox(form, where, ComboStyle::DropDownCombo, in) {}
 
 ComboBox::ComboBox(Form& form, const Twips& where, ComboStyle style, Container* in)
     : Control(form, MakeHost(form, in, "ComboBox", where, [style](QWidget* parent) {
@@ -376,15 +377,14 @@ std::string ComboBox::Text() const { return As<QComboBox>(*this)->currentText().
 // --- CheckBox
 
 CheckBox::CheckBox(Form& form, const Twips& where, const std::string& caption, Container* in)
-    : Control(form, MakeHost(form, in, "CheckBox", where, [&](QWidget* parent) {
-                  return new QCheckBox(QString::fromUtf8(caption), parent);
-              })) {}
+    : Control(form, MakeHost(form, in, "CheckBox", where,
+                             [&](QWidget* parent) { return new QCheckBox(QString::fromUtf8(caption), parent); })) {}
 
 std::int16_t CheckBox::Value() const {
     switch (As<QCheckBox>(*this)->checkState()) {
-        case Qt::Checked: return 1;
-        case Qt::PartiallyChecked: return 2;
-        default: return 0;
+    case Qt::Checked: return 1;
+    case Qt::PartiallyChecked: return 2;
+    default: return 0;
     }
 }
 

@@ -11,22 +11,22 @@
 #include <cmath>
 
 #include "compositor_p.h"
-#include "window_background_p.h"
 #include "form_hold_p.h"
 #include "form_p.h"
 #include "forms_p.h"
-#include "screen_p.h"
 #include "frame_extents_p.h"
-#include "window_p.h"
-#include "icon_p.h"
 #include "handle_table_p.h"
+#include "icon_p.h"
+#include "layer_access_p.h"
 #include "menu_p.h"
 #include "owner_p.h"
 #include "platform/forms.h"
 #include "platform/menu.h"
 #include "platform/screen.h"
 #include "platform/window.h"
-#include "layer_access_p.h"
+#include "screen_p.h"
+#include "window_background_p.h"
+#include "window_p.h"
 
 namespace platform {
 
@@ -231,9 +231,9 @@ void UpdateSizeLimits(FormHost& host) {
         // Applied as answered otherwise, a minimum above the maximum included: Qt then lets the minimum win.
         QSize minimum(ClientLimit(info.ptMinTrackSize.x, mw), ClientLimit(info.ptMinTrackSize.y, mh));
         if (sizedByTheManager) minimum = minimum.boundedTo(w->size());
-        const QSize maximum = sizedByTheManager ? QSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX)
-                                                : QSize(ClientLimit(info.ptMaxTrackSize.x, mw),
-                                                        ClientLimit(info.ptMaxTrackSize.y, mh));
+        const QSize maximum =
+            sizedByTheManager ? QSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX)
+                              : QSize(ClientLimit(info.ptMaxTrackSize.x, mw), ClientLimit(info.ptMaxTrackSize.y, mh));
         if (w->minimumSize() != minimum) w->setMinimumSize(minimum);
         if (w->maximumSize() != maximum) w->setMaximumSize(maximum);
     }
@@ -279,7 +279,8 @@ void Form::Show(bool modal) {
         }
     }
     // An OpenGL window is black until its first frame; the form's own colour is what the frame starts from.
-    if (!h.onScreen && ActiveCompositor() == Compositor::OpenGL) FillUndrawnWith(*w, w->palette().color(QPalette::Window));
+    if (!h.onScreen && ActiveCompositor() == Compositor::OpenGL)
+        FillUndrawnWith(*w, w->palette().color(QPalette::Window));
     w->show();
     w->raise();
     w->activateWindow();
@@ -373,11 +374,11 @@ WidgetHost& Form::ContainerHost() { return *host_; }
 
 LRESULT Form::DefaultProc(HWND hwnd, UINT msg, WPARAM /*wParam*/, LPARAM /*lParam*/) {
     switch (msg) {
-        case WM_CLOSE:
-            if (Form* form = FormFromHandle(hwnd)) UnloadForm(*form, vbFormControlMenu);
-            return 0;
-        case WM_QUERYENDSESSION: return 1;  // the session may end
-        default: return 0;
+    case WM_CLOSE:
+        if (Form* form = FormFromHandle(hwnd)) UnloadForm(*form, vbFormControlMenu);
+        return 0;
+    case WM_QUERYENDSESSION: return 1;  // the session may end
+    default: return 0;
     }
 }
 

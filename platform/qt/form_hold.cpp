@@ -27,7 +27,8 @@ public:
     explicit FormReaper(Form& form) : form_(&form) {}
     ~FormReaper() override {
         auto& unloaded = Unloaded();
-        auto it = std::find_if(unloaded.begin(), unloaded.end(), [&](const auto& owned) { return owned.get() == form_; });
+        auto it =
+            std::find_if(unloaded.begin(), unloaded.end(), [&](const auto& owned) { return owned.get() == form_; });
         if (it == unloaded.end()) return;
         FormHost& h = LayerAccess::Host(**it);
         h.releasePosted = false;

@@ -12,9 +12,9 @@
 #include <memory>
 #include <vector>
 
-#include "platform/form.h"
 #include "form_hold_p.h"
 #include "handle_table_p.h"
+#include "platform/form.h"
 
 namespace platform {
 
@@ -49,11 +49,11 @@ struct FormHost : WidgetHost {
     bool unloaded = false;   // Unload completed: nothing of it runs any more
     bool unloading = false;  // QueryUnload/Unload events are running
     bool shownOnce = false;
-    bool onScreen = false;   // the first frame has been drawn (or the wait for it was given up)
+    bool onScreen = false;  // the first frame has been drawn (or the wait for it was given up)
     std::vector<std::function<void()>> whenOnScreen;
     bool applyingLimits = false;
-    int busy = 0;                 // handlers and loops of this form now running (FormHold)
-    bool releasePosted = false;   // the release of the unloaded form is waiting in the event queue
+    int busy = 0;                // handlers and loops of this form now running (FormHold)
+    bool releasePosted = false;  // the release of the unloaded form is waiting in the event queue
     std::vector<QTimer*> timers;
     std::vector<QEventLoop*> modalLoops;
     std::vector<QPointer<QDialog>> dialogs;  // the pages' script dialogs, open in their own loops

@@ -9,8 +9,8 @@
 #include "form_p.h"
 #include "forms_p.h"
 #include "handle_table_p.h"
-#include "session_end_p.h"
 #include "layer_access_p.h"
+#include "session_end_p.h"
 
 namespace platform {
 

@@ -12,7 +12,6 @@
 #include <list>
 #include <map>
 
-
 namespace platform {
 
 namespace {
@@ -33,7 +32,7 @@ public:
 struct Registry {
     std::map<HWND, Record> records;
     std::list<HWND> topLevelOrder;  // front: top of the stacking order
-    HWND next = 0x00010010;          // never 0, never reused within a run
+    HWND next = 0x00010010;         // never 0, never reused within a run
     std::uint64_t sequence = 0;
     StackingWatcher watcher;
 };
@@ -58,14 +57,14 @@ void BringToTop(HWND hwnd) {
 
 bool StackingWatcher::eventFilter(QObject* watched, QEvent* event) {
     switch (event->type()) {
-        case QEvent::Show:
-        case QEvent::WindowActivate:
-        case QEvent::ZOrderChange:
-            if (auto* widget = qobject_cast<QWidget*>(watched)) {
-                if (HWND hwnd = HandleOf(widget); hwnd && ParentOf(hwnd) == 0) BringToTop(hwnd);
-            }
-            break;
-        default: break;
+    case QEvent::Show:
+    case QEvent::WindowActivate:
+    case QEvent::ZOrderChange:
+        if (auto* widget = qobject_cast<QWidget*>(watched)) {
+            if (HWND hwnd = HandleOf(widget); hwnd && ParentOf(hwnd) == 0) BringToTop(hwnd);
+        }
+        break;
+    default: break;
     }
     return false;
 }

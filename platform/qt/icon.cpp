@@ -12,8 +12,8 @@ namespace platform {
 
 namespace {
 struct Icons {
-    std::vector<QIcon> images;               // handle h is images[h - 1]
-    std::map<std::string, HICON> byPath;     // one handle per image, however often it is loaded
+    std::vector<QIcon> images;            // handle h is images[h - 1]
+    std::map<std::string, HICON> byPath;  // one handle per image, however often it is loaded
 };
 Icons& I() {
     static Icons* icons = new Icons;  // QIcons must not outlive the application at exit

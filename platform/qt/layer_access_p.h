@@ -16,13 +16,21 @@ struct LayerAccess {
         return *object.d_;
     }
 
-    static void Load(Form& form) { RaiseFor(form, [&] { form.Form_Load(); }); }
+    static void Load(Form& form) {
+        RaiseFor(form, [&] { form.Form_Load(); });
+    }
     static void QueryUnload(Form& form, int& cancel, int mode) {
         RaiseFor(form, [&] { form.Form_QueryUnload(cancel, mode); });
     }
-    static void UnloadEvent(Form& form, int& cancel) { RaiseFor(form, [&] { form.Form_Unload(cancel); }); }
-    static void Resize(Form& form) { RaiseFor(form, [&] { form.Form_Resize(); }); }
-    static void LostFocus(Form& form) { RaiseFor(form, [&] { form.Form_LostFocus(); }); }
+    static void UnloadEvent(Form& form, int& cancel) {
+        RaiseFor(form, [&] { form.Form_Unload(cancel); });
+    }
+    static void Resize(Form& form) {
+        RaiseFor(form, [&] { form.Form_Resize(); });
+    }
+    static void LostFocus(Form& form) {
+        RaiseFor(form, [&] { form.Form_LostFocus(); });
+    }
 };
 
 }  // namespace platform

@@ -3,8 +3,8 @@
 #include <algorithm>
 
 #include "form_p.h"
-#include "menu_p.h"
 #include "layer_access_p.h"
+#include "menu_p.h"
 
 namespace platform {
 

@@ -48,7 +48,8 @@ void SetAppTitle(const std::string& title) { Title() = title; }
 const std::string& AppTitle() { return Title(); }
 
 int MsgBox(const std::string& prompt, int buttons, const std::string& title) {
-    const MessageBoxCall call{prompt, title.empty() ? AppTitle() : title, (buttons & vbExclamation) ? vbExclamation : 0};
+    const MessageBoxCall call{prompt, title.empty() ? AppTitle() : title,
+                              (buttons & vbExclamation) ? vbExclamation : 0};
     if (const auto& hook = InstalledMessageBoxHook()) return hook(call);
     // The form whose handler shows the box owns it, or else the active form.
     OwnedMessageBox box(call, PickOwner(nullptr));

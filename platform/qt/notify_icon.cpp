@@ -10,8 +10,8 @@
 #include <map>
 #include <utility>
 
-#include "platform/codepage.h"
 #include "icon_p.h"
+#include "platform/codepage.h"
 #include "platform/notify_icon.h"
 #include "platform/window.h"
 
@@ -52,19 +52,20 @@ public:
             const UINT id = data.uID;
             const UINT callback = (data.uFlags & NIF_MESSAGE) ? data.uCallbackMessage : 0;
             // The program pops up its own menu on the right release; no Qt context menu is set.
-            connect(icon, &QSystemTrayIcon::activated, icon, [hwnd, id, callback](QSystemTrayIcon::ActivationReason why) {
-                if (!callback) return;
-                switch (why) {
-                    case QSystemTrayIcon::Trigger:
-                    case QSystemTrayIcon::DoubleClick:  // comes after the Trigger of its first click
-                        PostMessageA(hwnd, callback, id, static_cast<LPARAM>(WM_LBUTTONUP));
-                        break;
-                    case QSystemTrayIcon::Context:
-                        PostMessageA(hwnd, callback, id, static_cast<LPARAM>(WM_RBUTTONUP));
-                        break;
-                    default: break;  // the middle button and the rest have no message
-                }
-            });
+            connect(icon, &QSystemTrayIcon::activated, icon,
+                    [hwnd, id, callback](QSystemTrayIcon::ActivationReason why) {
+                        if (!callback) return;
+                        switch (why) {
+                        case QSystemTrayIcon::Trigger:
+                        case QSystemTrayIcon::DoubleClick:  // comes after the Trigger of its first click
+                            PostMessageA(hwnd, callback, id, static_cast<LPARAM>(WM_LBUTTONUP));
+                            break;
+                        case QSystemTrayIcon::Context:
+                            PostMessageA(hwnd, callback, id, static_cast<LPARAM>(WM_RBUTTONUP));
+                            break;
+                        default: break;  // the middle button and the rest have no message
+                        }
+                    });
             icons_.emplace(key, icon);
             icon->show();
             available_ = QSystemTrayIcon::isSystemTrayAvailable();
@@ -127,9 +128,9 @@ bool NotificationAreaAvailable() { return QSystemTrayIcon::isSystemTrayAvailable
 BOOL Shell_NotifyIconA(std::uint32_t message, const NOTIFYICONDATA* data) {
     if (!data || !QCoreApplication::instance()) return 0;
     switch (message) {
-        case NIM_ADD: return Icons().Add(*data) ? 1 : 0;
-        case NIM_DELETE: return Icons().Remove(*data) ? 1 : 0;
-        default: return 0;
+    case NIM_ADD: return Icons().Add(*data) ? 1 : 0;
+    case NIM_DELETE: return Icons().Remove(*data) ? 1 : 0;
+    default: return 0;
     }
 }
 

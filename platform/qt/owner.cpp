@@ -9,8 +9,8 @@
 #include "form_hold_p.h"
 #include "form_p.h"
 #include "frame_extents_p.h"
-#include "platform/forms.h"
 #include "layer_access_p.h"
+#include "platform/forms.h"
 
 namespace platform {
 
@@ -51,8 +51,10 @@ void SetOwner(QWidget& window, QWidget* owner) {
 
 void CentreOn(QWidget& window, const QWidget* owner) {
     QRect around;
-    if (OnScreen(owner)) around = owner->frameGeometry();
-    else if (QScreen* screen = QGuiApplication::primaryScreen()) around = screen->availableGeometry();
+    if (OnScreen(owner))
+        around = owner->frameGeometry();
+    else if (QScreen* screen = QGuiApplication::primaryScreen())
+        around = screen->availableGeometry();
     // The outer size the window will have once framed: the window manager frames it only when it is shown.
     const QMargins frame = ExpectedFrame(window);
     const QSize outer = window.size().grownBy(frame);

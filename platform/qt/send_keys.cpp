@@ -13,9 +13,9 @@
 #include <memory>
 #include <string>
 
+#include "handle_table_p.h"
 #include "platform/keys.h"
 #include "platform/send_keys.h"
-#include "handle_table_p.h"
 #include "trace_p.h"
 
 namespace platform {
@@ -50,13 +50,13 @@ QWidget* KeyTarget() {
 
 Qt::Key QtKey(NamedKey key) {
     switch (key) {
-        case NamedKey::Tab: return Qt::Key_Tab;
-        case NamedKey::Enter: return Qt::Key_Return;
-        case NamedKey::Down: return Qt::Key_Down;
-        case NamedKey::Up: return Qt::Key_Up;
-        case NamedKey::Right: return Qt::Key_Right;
-        case NamedKey::End: return Qt::Key_End;
-        case NamedKey::Backspace: return Qt::Key_Backspace;
+    case NamedKey::Tab: return Qt::Key_Tab;
+    case NamedKey::Enter: return Qt::Key_Return;
+    case NamedKey::Down: return Qt::Key_Down;
+    case NamedKey::Up: return Qt::Key_Up;
+    case NamedKey::Right: return Qt::Key_Right;
+    case NamedKey::End: return Qt::Key_End;
+    case NamedKey::Backspace: return Qt::Key_Backspace;
     }
     return Qt::Key_unknown;
 }
@@ -64,13 +64,13 @@ Qt::Key QtKey(NamedKey key) {
 // The text a keyboard gives with the key, as the window system reports it.
 QString TextOfKey(NamedKey key) {
     switch (key) {
-        case NamedKey::Tab: return QStringLiteral("\t");
-        case NamedKey::Enter: return QStringLiteral("\r");
-        case NamedKey::Backspace: return QStringLiteral("\b");
-        case NamedKey::Down:
-        case NamedKey::Up:
-        case NamedKey::Right:
-        case NamedKey::End: return {};
+    case NamedKey::Tab: return QStringLiteral("\t");
+    case NamedKey::Enter: return QStringLiteral("\r");
+    case NamedKey::Backspace: return QStringLiteral("\b");
+    case NamedKey::Down:
+    case NamedKey::Up:
+    case NamedKey::Right:
+    case NamedKey::End: return {};
     }
     return {};
 }

@@ -12,10 +12,10 @@
 #include <optional>
 
 #include "form_hold_p.h"
-#include "platform/forms.h"
 #include "handle_table_p.h"
-#include "window_p.h"
+#include "platform/forms.h"
 #include "trace_p.h"
+#include "window_p.h"
 
 namespace platform {
 

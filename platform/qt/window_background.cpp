@@ -16,8 +16,10 @@ void FillUndrawnWith(QWidget& window, const QColor& colour) {
     xcb_connection_t* c = x11 ? x11->connection() : nullptr;
     if (!c) return;
     // A 24-bit true-colour window takes the colour as it is; a 32-bit one also wants it opaque.
-    const uint32_t opaque = window.windowHandle() && window.windowHandle()->format().alphaBufferSize() > 0 ? 0xff000000u : 0u;
-    const uint32_t pixel = opaque | (uint32_t(colour.red()) << 16) | (uint32_t(colour.green()) << 8) | uint32_t(colour.blue());
+    const uint32_t opaque =
+        window.windowHandle() && window.windowHandle()->format().alphaBufferSize() > 0 ? 0xff000000u : 0u;
+    const uint32_t pixel =
+        opaque | (uint32_t(colour.red()) << 16) | (uint32_t(colour.green()) << 8) | uint32_t(colour.blue());
     xcb_change_window_attributes(c, static_cast<xcb_window_t>(window.winId()), XCB_CW_BACK_PIXEL, &pixel);
     xcb_flush(c);
 }

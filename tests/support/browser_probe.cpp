@@ -24,14 +24,13 @@ namespace {
 
 std::string AsText(const QVariant& value) {
     switch (value.typeId()) {
-        case QMetaType::UnknownType:
-        case QMetaType::Nullptr: return {};
-        case QMetaType::Bool: return value.toBool() ? "true" : "false";
-        case QMetaType::QString: return value.toString().toStdString();
-        case QMetaType::QVariantList:
-        case QMetaType::QVariantMap:
-            return QJsonDocument::fromVariant(value).toJson(QJsonDocument::Compact).toStdString();
-        default: return value.toString().toStdString();
+    case QMetaType::UnknownType:
+    case QMetaType::Nullptr: return {};
+    case QMetaType::Bool: return value.toBool() ? "true" : "false";
+    case QMetaType::QString: return value.toString().toStdString();
+    case QMetaType::QVariantList:
+    case QMetaType::QVariantMap: return QJsonDocument::fromVariant(value).toJson(QJsonDocument::Compact).toStdString();
+    default: return value.toString().toStdString();
     }
 }
 
@@ -40,7 +39,7 @@ std::string AsText(const QVariant& value) {
 std::string Eval(platform::WebBrowser& browser, const std::string& js, int timeoutMs) {
     auto result = std::make_shared<std::optional<QVariant>>();
     platform::seams::PageOf(browser)->runJavaScript(QString::fromStdString(js), QWebEngineScript::MainWorld,
-                                             [result](const QVariant& value) { *result = value; });
+                                                    [result](const QVariant& value) { *result = value; });
     if (!WaitUntil([&] { return result->has_value(); }, timeoutMs)) {
         ADD_FAILURE() << "no answer from the page within " << timeoutMs << " ms to: " << js;
         return {};
@@ -56,27 +55,29 @@ bool WaitForLoad(platform::WebBrowser& browser, const std::string& urlPrefix, in
     const auto note = [seen](const std::string& what) {
         if (seen->size() < 4000) *seen += "\n  " + what;
     };
-    QMetaObject::Connection finished = QObject::connect(page, &QWebEnginePage::loadFinished, page, [page, done, urlPrefix, note](bool ok) {
-        const std::string url = page->url().toString(QUrl::FullyEncoded).toStdString();
-        note(std::string("finished ") + (ok ? "ok " : "failed ") + url);
-        if (url.rfind(urlPrefix, 0) == 0) *done = true;
-    });
-    QMetaObject::Connection loading = QObject::connect(page, &QWebEnginePage::loadingChanged, page, [note](const QWebEngineLoadingInfo& info) {
-        note("loading status " + std::to_string(static_cast<int>(info.status())) + " " +
-             info.url().toString(QUrl::FullyEncoded).toStdString() + " " + info.errorString().toStdString());
-    });
-    QMetaObject::Connection died = QObject::connect(page, &QWebEnginePage::renderProcessTerminated, page,
-                                                    [note](auto status, int code) {
-        note("render process ended " + std::to_string(static_cast<int>(status)) + " " + std::to_string(code));
-    });
+    QMetaObject::Connection finished =
+        QObject::connect(page, &QWebEnginePage::loadFinished, page, [page, done, urlPrefix, note](bool ok) {
+            const std::string url = page->url().toString(QUrl::FullyEncoded).toStdString();
+            note(std::string("finished ") + (ok ? "ok " : "failed ") + url);
+            if (url.rfind(urlPrefix, 0) == 0) *done = true;
+        });
+    QMetaObject::Connection loading =
+        QObject::connect(page, &QWebEnginePage::loadingChanged, page, [note](const QWebEngineLoadingInfo& info) {
+            note("loading status " + std::to_string(static_cast<int>(info.status())) + " " +
+                 info.url().toString(QUrl::FullyEncoded).toStdString() + " " + info.errorString().toStdString());
+        });
+    QMetaObject::Connection died =
+        QObject::connect(page, &QWebEnginePage::renderProcessTerminated, page, [note](auto status, int code) {
+            note("render process ended " + std::to_string(static_cast<int>(status)) + " " + std::to_string(code));
+        });
     const bool loaded = WaitUntil([&] { return *done; }, timeoutMs);
     QObject::disconnect(finished);
     QObject::disconnect(loading);
     QObject::disconnect(died);
     if (!loaded) {
         ADD_FAILURE() << "no load of " << urlPrefix << " within " << timeoutMs << " ms; the page is at "
-                      << page->url().toString(QUrl::FullyEncoded).toStdString() << (page->isLoading() ? ", loading" : "")
-                      << *seen;
+                      << page->url().toString(QUrl::FullyEncoded).toStdString()
+                      << (page->isLoading() ? ", loading" : "") << *seen;
         return false;
     }
     // Input sent in the first moments after a load can be lost: the page must have drawn before it takes clicks.

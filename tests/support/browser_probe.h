@@ -18,4 +18,3 @@ long long RendererPid(platform::WebBrowser& browser);
 bool ProcessEnded(long long pid);
 
 }  // namespace probe
-

@@ -14,7 +14,8 @@
 namespace deskprobe {
 
 bool UnderWindowManager() {
-    return QGuiApplication::platformName() == QLatin1String("xcb") && !qEnvironmentVariableIsEmpty("ZANTORO_TEST_DESKTOP");
+    return QGuiApplication::platformName() == QLatin1String("xcb") &&
+           !qEnvironmentVariableIsEmpty("ZANTORO_TEST_DESKTOP");
 }
 
 bool HasTrayHost() { return UnderWindowManager() && !qEnvironmentVariableIsEmpty("ZANTORO_TEST_TRAY_HOST"); }
@@ -67,8 +68,8 @@ QString WindowId(const QWidget& window) { return QString::number(window.winId())
 
 WindowHints HintsOf(const QString& windowId) {
     QProcess xprop;
-    xprop.start(QStringLiteral("xprop"), {"-id", windowId, "_NET_WM_WINDOW_TYPE", "WM_TRANSIENT_FOR", "_MOTIF_WM_HINTS",
-                                          "WM_NORMAL_HINTS"});
+    xprop.start(QStringLiteral("xprop"),
+                {"-id", windowId, "_NET_WM_WINDOW_TYPE", "WM_TRANSIENT_FOR", "_MOTIF_WM_HINTS", "WM_NORMAL_HINTS"});
     const bool ended = xprop.waitForFinished(10000);
     EXPECT_TRUE(ended && xprop.exitCode() == 0) << "xprop: " << xprop.readAllStandardError().toStdString();
     const QString text = QString::fromUtf8(xprop.readAllStandardOutput());

@@ -25,8 +25,8 @@ public:
     // Paths (with query) requested so far, in order.
     std::vector<std::string> Requests() const;
     // When the first request for target (path with query) after the given moment arrived, if one did.
-    std::optional<std::chrono::steady_clock::time_point> RequestedAfter(const std::string& target,
-                                                                        std::chrono::steady_clock::time_point since) const;
+    std::optional<std::chrono::steady_clock::time_point> RequestedAfter(
+        const std::string& target, std::chrono::steady_clock::time_point since) const;
     // The value of a header (name in any case) in the latest request for target (path with query); empty
     // when there was no such request or it had no such header.
     std::string Header(const std::string& target, const std::string& name) const;

@@ -76,6 +76,8 @@ inline bool WaitForActive(QWidget* window) {
 
 inline void DoEventsFor(int ms) { probe::ProcessEventsFor(ms); }
 
-inline size_t Count(const std::vector<std::string>& v, const std::string& s) { return std::count(v.begin(), v.end(), s); }
+inline size_t Count(const std::vector<std::string>& v, const std::string& s) {
+    return std::count(v.begin(), v.end(), s);
+}
 
 }  // namespace formtest

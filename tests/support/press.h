@@ -9,13 +9,13 @@
 
 #include "platform/controls.h"
 #include "platform/form.h"
-#include "platform/window.h"
 #include "platform/testing/widgets.h"
+#include "platform/window.h"
 
 namespace probe {
 
-inline void PressAs(const std::string& how, platform::Form& window, platform::CommandButton& button, Qt::Key accelerator,
-                    const std::function<void()>& handler) {
+inline void PressAs(const std::string& how, platform::Form& window, platform::CommandButton& button,
+                    Qt::Key accelerator, const std::function<void()>& handler) {
     if (how == "button") {
         platform::SendNotifyMessageA(button.hWnd(), platform::WM_LBUTTONDOWN, platform::MK_LBUTTON, 0);
         platform::SendNotifyMessageA(button.hWnd(), platform::WM_LBUTTONUP, 0, 0);

@@ -12,7 +12,8 @@ inline std::string DriveC() { return std::getenv("ZANTORO_DRIVE_C"); }
 // The path of parts under the drive-C directory, with the system's separator, as the layer maps "C:\a\b".
 inline std::string InDriveC(std::initializer_list<const char*> parts) {
     std::string path = DriveC();
-    for (const char* part : parts) path += static_cast<char>(std::filesystem::path::preferred_separator) + std::string(part);
+    for (const char* part : parts)
+        path += static_cast<char>(std::filesystem::path::preferred_separator) + std::string(part);
     return path;
 }
 

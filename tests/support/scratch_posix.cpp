@@ -5,8 +5,10 @@
 namespace scratch {
 
 void SetEnv(const char* name, const char* value) {
-    if (value) setenv(name, value, 1);
-    else unsetenv(name);
+    if (value)
+        setenv(name, value, 1);
+    else
+        unsetenv(name);
 }
 
 std::string NewTemporaryDirectory() {

@@ -12,8 +12,8 @@ void SetEnv(const char* name, const char* value) { _putenv_s(name, value ? value
 std::string NewTemporaryDirectory() {
     const std::filesystem::path base = std::filesystem::temp_directory_path();
     for (unsigned attempt = 0; attempt < 100; ++attempt) {
-        const std::filesystem::path root =
-            base / ("zantoro-core-" + std::to_string(GetCurrentProcessId()) + "-" + std::to_string(GetTickCount() + attempt));
+        const std::filesystem::path root = base / ("zantoro-core-" + std::to_string(GetCurrentProcessId()) + "-" +
+                                                   std::to_string(GetTickCount() + attempt));
         if (CreateDirectoryW(root.c_str(), nullptr)) return root.string();
     }
     return {};

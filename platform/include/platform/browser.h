@@ -56,7 +56,6 @@ public:
     // A document finished loading; its body text is available through DocumentBodyText().
     std::function<void(WebBrowser& browser, const std::string& url)> DocumentComplete;
 
-
 private:
     friend struct LayerAccess;
     struct Impl;

@@ -13,10 +13,10 @@ struct CommandLineOption {
 
 struct ParsedCommandLine {
     bool ok = false;
-    std::string error;                       // when not ok: what was refused, naming the argument (English)
-    std::vector<std::string> given;          // the first name of each option given, in order, repeats kept
-    std::vector<std::string> values;         // beside given: the value, empty for an option without one
-    std::vector<std::string> positional;     // the arguments that are no option
+    std::string error;                    // when not ok: what was refused, naming the argument (English)
+    std::vector<std::string> given;       // the first name of each option given, in order, repeats kept
+    std::vector<std::string> values;      // beside given: the value, empty for an option without one
+    std::vector<std::string> positional;  // the arguments that are no option
 };
 
 // Pure. args are the arguments without the program's name.

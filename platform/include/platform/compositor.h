@@ -12,19 +12,19 @@ enum class Compositor { OpenGL, Software };
 // What the choice is made from, each empty when unknown or unset. The renderer seen at an earlier start holds
 // only for the same devices, OpenGL libraries and kind of display it was seen on.
 struct CompositorInputs {
-    std::string userQuickBackend;  // QT_QUICK_BACKEND: the user's word wins
-    std::string forced;            // ZANTORO_COMPOSITOR: "software" or "opengl", for tests and packagers
-    std::string devices;           // the machine's GPU device nodes now (GpuDevices)
-    std::string glLibraries;       // the OpenGL libraries and the settings that steer them now (GlLibraries)
-    std::string display;           // the kind of display now (DisplayKind)
-    std::int64_t now = 0;          // seconds since the epoch
-    bool cached = false;           // a renderer was seen at an earlier start:
-    std::string cachedDevices;     //   the device nodes then,
-    std::string cachedGlLibraries; //   the libraries then,
-    std::string cachedDisplay;     //   the display then,
-    std::string cachedRenderer;    //   OpenGL's renderer string then, empty when there was no usable GL,
-    std::int64_t cachedAt = 0;     //   when it was seen,
-    int softwareAnswers = 0;       //   and how many looks in a row on the same machine found software
+    std::string userQuickBackend;   // QT_QUICK_BACKEND: the user's word wins
+    std::string forced;             // ZANTORO_COMPOSITOR: "software" or "opengl", for tests and packagers
+    std::string devices;            // the machine's GPU device nodes now (GpuDevices)
+    std::string glLibraries;        // the OpenGL libraries and the settings that steer them now (GlLibraries)
+    std::string display;            // the kind of display now (DisplayKind)
+    std::int64_t now = 0;           // seconds since the epoch
+    bool cached = false;            // a renderer was seen at an earlier start:
+    std::string cachedDevices;      //   the device nodes then,
+    std::string cachedGlLibraries;  //   the libraries then,
+    std::string cachedDisplay;      //   the display then,
+    std::string cachedRenderer;     //   OpenGL's renderer string then, empty when there was no usable GL,
+    std::int64_t cachedAt = 0;      //   when it was seen,
+    int softwareAnswers = 0;        //   and how many looks in a row on the same machine found software
 };
 
 // The path to take, and whether this start looks at the renderer again (for the next start's choice).

@@ -10,7 +10,7 @@
 namespace platform {
 
 class Form;
-struct WidgetHost;  // the Qt side of a form or control
+struct WidgetHost;   // the Qt side of a form or control
 struct LayerAccess;  // layer-internal: the one way into what these classes keep private
 
 enum class Alignment { Left, Center };
@@ -20,10 +20,10 @@ struct Rgb {
 };
 
 struct Font {
-    std::string name;     // "宋体" falls back to an installed CJK face
+    std::string name;  // "宋体" falls back to an installed CJK face
     double points = 9;
     bool bold = false;
-    int charset = 134;    // GB2312
+    int charset = 134;  // GB2312
 };
 
 // x, y of the top-left corner and width × height, in twips, relative to the container's client area.

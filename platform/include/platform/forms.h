@@ -12,7 +12,8 @@ namespace platform {
 template <class F, class... Args>
 F& Load(Args&&... args);
 // Runs QueryUnload (vbFormCode) and Unload; when neither cancels, the window is destroyed and the form leaves
-// the loaded forms (the object is deleted once the current event has returned). Unloading an unloaded form does nothing.
+// the loaded forms (the object is deleted once the current event has returned). Unloading an unloaded form does
+// nothing.
 void Unload(Form& form);
 // The loaded forms, in the order they were loaded.
 std::vector<Form*> Forms();

@@ -13,7 +13,7 @@ class Form;
 class Menu {
 public:
     Menu(Form& form, const std::string& caption, bool visible);  // top-level
-    Menu(Menu& parent, const std::string& caption);               // item
+    Menu(Menu& parent, const std::string& caption);              // item
     ~Menu();
     Menu(const Menu&) = delete;
     Menu& operator=(const Menu&) = delete;
@@ -23,7 +23,6 @@ public:
     bool Enabled() const;
     void SetEnabled(bool value);
     std::function<void()> Click;
-
 
 private:
     friend struct LayerAccess;

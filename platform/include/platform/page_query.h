@@ -26,18 +26,18 @@ struct PageRect {
 
 // One element as the page shows it now.
 struct PageElement {
-    bool found = false;      // an element matched; everything below is empty when none did
-    std::string tag;         // lower case: "input", "a", "iframe", "div" ...
-    std::string type;        // an input's type, lower case ("text", "password", "hidden" ...); empty otherwise
+    bool found = false;  // an element matched; everything below is empty when none did
+    std::string tag;     // lower case: "input", "a", "iframe", "div" ...
+    std::string type;    // an input's type, lower case ("text", "password", "hidden" ...); empty otherwise
     std::string id;
-    bool visible = false;    // rendered with a box of some size, not hidden by display or visibility
-    bool editable = false;   // a text-like input or a textarea that is neither disabled nor read-only
-    bool password = false;   // an input of type password
-    PageRect rect;           // its border box, clipped to nothing: it may lie partly outside the window
-    bool hit = false;        // a click at its centre reaches it: it lies in the window, and nothing covers it there
-    std::string value;       // an input's or textarea's value; always empty for a password field
-    int valueLength = 0;     // the value's length in UTF-16 units, password fields included
-    std::string text;        // the element's rendered text (innerText) when it is no input
+    bool visible = false;   // rendered with a box of some size, not hidden by display or visibility
+    bool editable = false;  // a text-like input or a textarea that is neither disabled nor read-only
+    bool password = false;  // an input of type password
+    PageRect rect;          // its border box, clipped to nothing: it may lie partly outside the window
+    bool hit = false;       // a click at its centre reaches it: it lies in the window, and nothing covers it there
+    std::string value;      // an input's or textarea's value; always empty for a password field
+    int valueLength = 0;    // the value's length in UTF-16 units, password fields included
+    std::string text;       // the element's rendered text (innerText) when it is no input
 };
 
 // Where the keyboard focus is inside the page.
@@ -46,11 +46,11 @@ struct PageFocus {
     // The deepest focused element that can be looked into: inside frames of the page's own origin, the element
     // there; for the focus inside a frame of another origin, the frame element itself.
     PageElement element;
-    bool inMainFrame = true;      // the element lies in the main frame's document
-    bool sameOrigin = true;       // the frame that holds the focus has the main document's origin
-    std::string frameOrigin;      // that frame's origin ("https://host:port"); the main one's when inMainFrame
-    std::string documentUrl;      // the main document's address, as the look saw it
-    double sinceLoadMs = 0;       // time since the main document's load event ended; 0 while it is loading
+    bool inMainFrame = true;  // the element lies in the main frame's document
+    bool sameOrigin = true;   // the frame that holds the focus has the main document's origin
+    std::string frameOrigin;  // that frame's origin ("https://host:port"); the main one's when inMainFrame
+    std::string documentUrl;  // the main document's address, as the look saw it
+    double sinceLoadMs = 0;   // time since the main document's load event ended; 0 while it is loading
     // Key releases handled so far by the main document and its frames of the same origin, counted from each
     // document's creation. Keys sent are all handled once this has grown by their number (KeyChannel::Keys);
     // keys that went into a frame of another origin, or to another window, are never counted.
@@ -59,9 +59,9 @@ struct PageFocus {
 
 // The lines of a list, such as a suggestion panel.
 struct PageList {
-    bool visible = false;             // the list's container is shown
-    std::vector<std::string> lines;   // each visible line's name (or its whole rendered text), in document order
-    int highlighted = -1;             // index in lines of the first line that matches the highlight selector
+    bool visible = false;            // the list's container is shown
+    std::vector<std::string> lines;  // each visible line's name (or its whole rendered text), in document order
+    int highlighted = -1;            // index in lines of the first line that matches the highlight selector
 };
 
 // The kind of field a value may be set into.

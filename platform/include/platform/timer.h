@@ -20,7 +20,6 @@ public:
     void SetEnabled(bool enabled);
     std::function<void()> OnTimer;
 
-
 private:
     friend struct LayerAccess;
     struct Impl;

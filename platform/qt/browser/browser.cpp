@@ -23,16 +23,16 @@
 #include "browser/browser_p.h"
 #include "browser/browser_page_p.h"
 #include "browser/engine_work_p.h"
-#include "platform/compositor.h"
-#include "platform/error.h"
 #include "form_hold_p.h"
 #include "form_p.h"
-#include "screen_p.h"
 #include "handle_table_p.h"
-#include "profile_location_p.h"
-#include "trace_p.h"
-#include "platform/names.h"
 #include "layer_access_p.h"
+#include "platform/compositor.h"
+#include "platform/error.h"
+#include "platform/names.h"
+#include "profile_location_p.h"
+#include "screen_p.h"
+#include "trace_p.h"
 
 namespace platform {
 
@@ -101,12 +101,15 @@ WebBrowser::Impl::Impl(WebBrowser& control) : self(control) {
     layout->setContentsMargins(0, 0, 0, 0);
 
     // Both windows stand from the start; what is behind them comes and goes with the page.
-    viewHwnd = RegisterWindow(nullptr, WindowEntry{names::kShellDocObjectView, control.hWnd(),
-                                                   [this]() -> QWidget* { return view.data(); }, {}});
+    viewHwnd = RegisterWindow(
+        nullptr,
+        WindowEntry{names::kShellDocObjectView, control.hWnd(), [this]() -> QWidget* { return view.data(); }, {}});
     // The view's input widget comes with the first page and can be replaced: looked up each time.
-    serverHwnd = RegisterWindow(nullptr, WindowEntry{names::kInternetExplorerServer, viewHwnd,
-                                                     [this]() -> QWidget* { return view ? view->focusProxy() : nullptr; },
-                                                     {}});
+    serverHwnd =
+        RegisterWindow(nullptr, WindowEntry{names::kInternetExplorerServer,
+                                            viewHwnd,
+                                            [this]() -> QWidget* { return view ? view->focusProxy() : nullptr; },
+                                            {}});
     std::weak_ptr<bool> alive = alive_;
     WhenOnScreen(control.Parent(), [this, alive] {
         if (alive.expired()) return;
@@ -246,8 +249,15 @@ void WebBrowser::Impl::OnLoadFinished(bool errorAnswer, const QUrl& ended) {
     // The address the browser ended on: after a redirect the final one, after a failure the one attempted.
     const std::string url = Address(ended);
     std::weak_ptr<bool> pageAlive = pageAlive_;
-    if (!Raise([this] { if (self.StatusTextChange) self.StatusTextChange("完成"); }) || pageAlive.expired()) return;
-    if (!Raise([this, url] { if (self.NavigateComplete2) self.NavigateComplete2(self, url); }) || pageAlive.expired())
+    if (!Raise([this] {
+            if (self.StatusTextChange) self.StatusTextChange("完成");
+        }) ||
+        pageAlive.expired())
+        return;
+    if (!Raise([this, url] {
+            if (self.NavigateComplete2) self.NavigateComplete2(self, url);
+        }) ||
+        pageAlive.expired())
         return;
     std::weak_ptr<bool> alive = alive_;
     if (bodyTextAddress.empty() || url != bodyTextAddress) {

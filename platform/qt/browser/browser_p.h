@@ -12,10 +12,10 @@
 
 #include "browser/browser_page_p.h"
 #include "browser/engine_work_p.h"
-#include "platform/browser.h"
 #include "form_hold_p.h"
 #include "form_p.h"
 #include "layer_access_p.h"
+#include "platform/browser.h"
 
 class QWebEngineView;
 
@@ -70,17 +70,17 @@ struct WebBrowser::Impl {
     std::shared_ptr<QWebEngineProfile> profile;
     QPointer<QWebEngineView> view;
     QPointer<BrowserPage> page;
-    bool waitingForScreen = true;     // until the form's first frame: navigations wait with it
-    std::optional<QUrl> pending;      // the address to load once the page exists
-    QUrl lastUrl;                     // where a discarded page was
+    bool waitingForScreen = true;  // until the form's first frame: navigations wait with it
+    std::optional<QUrl> pending;   // the address to load once the page exists
+    QUrl lastUrl;                  // where a discarded page was
     HWND viewHwnd = 0;
     HWND serverHwnd = 0;
     bool registerAsBrowser = false;
     bool errorPages = true;
     std::string bodyTextAddress;  // the one document whose body text is read
     std::optional<std::string> bodyText;
-    QString hovered;   // the link the status text shows, empty when none
-    QString loading;   // the address whose loading the status text reports
+    QString hovered;  // the link the status text shows, empty when none
+    QString loading;  // the address whose loading the status text reports
     // A load asked for while about:blank is still loading would run, but Qt would report neither its start nor
     // its end: it waits for about:blank to end instead.
     bool blankLoading = false;

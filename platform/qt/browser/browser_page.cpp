@@ -9,8 +9,8 @@
 #include <QWebEngineScript>
 #include <QWebEngineScriptCollection>
 
-#include "platform/browser.h"
 #include "browser/browser_prompts_p.h"
+#include "platform/browser.h"
 #include "platform/hosts.h"
 
 namespace platform {
@@ -31,14 +31,16 @@ QString NormalHost(QString host) {
 
 QString RandomNonce() {
     QString nonce;
-    for (int i = 0; i < 4; ++i) nonce += QString::number(QRandomGenerator::system()->generate(), 16).rightJustified(8, u'0');
+    for (int i = 0; i < 4; ++i)
+        nonce += QString::number(QRandomGenerator::system()->generate(), 16).rightJustified(8, u'0');
     return nonce;
 }
 
 // Runs in every frame below the main one, in the application's own world where the page's scripts cannot
 // reach it; the page can write to the console too, hence the nonce.
 QString FrameScriptSource(const QString& nonce) {
-    return QStringLiteral("(function () { if (window !== window.top) console.log('%1 ' + location.href); })();").arg(nonce);
+    return QStringLiteral("(function () { if (window !== window.top) console.log('%1 ' + location.href); })();")
+        .arg(nonce);
 }
 
 // The page's view, where its dialogs belong.
@@ -87,11 +89,11 @@ bool LeavesSecurePage(const QUrl& current, const QUrl& target, QWebEnginePage::N
     if (current.scheme().compare(u"https", Qt::CaseInsensitive) != 0) return false;
     if (target.scheme().compare(u"http", Qt::CaseInsensitive) != 0) return false;
     switch (type) {
-        case QWebEnginePage::NavigationTypeLinkClicked:
-        case QWebEnginePage::NavigationTypeFormSubmitted:
-        case QWebEnginePage::NavigationTypeRedirect:
-        case QWebEnginePage::NavigationTypeOther: return true;
-        default: return false;
+    case QWebEnginePage::NavigationTypeLinkClicked:
+    case QWebEnginePage::NavigationTypeFormSubmitted:
+    case QWebEnginePage::NavigationTypeRedirect:
+    case QWebEnginePage::NavigationTypeOther: return true;
+    default: return false;
     }
 }
 
@@ -119,9 +121,9 @@ BrowserPage::BrowserPage(QWebEngineProfile* profile, QObject* parent)
     keys.setWorldId(QWebEngineScript::ApplicationWorld);
     keys.setInjectionPoint(QWebEngineScript::DocumentCreation);
     keys.setRunsOnSubFrames(true);
-    keys.setSourceCode(QStringLiteral(
-        "(function () { window.__zantoroKeys = 0;"
-        " window.addEventListener('keyup', function () { window.__zantoroKeys++; }, true); })();"));
+    keys.setSourceCode(
+        QStringLiteral("(function () { window.__zantoroKeys = 0;"
+                       " window.addEventListener('keyup', function () { window.__zantoroKeys++; }, true); })();"));
     scripts().insert(keys);
 
     connect(this, &QWebEnginePage::loadFinished, this, [this] { insecureAllowed_ = false; });
@@ -170,8 +172,9 @@ void BrowserPage::OnCertificateError(const QWebEngineCertificateError& reported)
     }
     PendingCertificate& pending = certificates_[key];
     pending.errors.push_back(error);
-    pending.prompt = ShowCertificatePrompt(error.url().host(), error.description(),
-                                           [this, key](bool yes) { DecideCertificate(key, yes); }, WindowOf(this));
+    pending.prompt = ShowCertificatePrompt(
+        error.url().host(), error.description(), [this, key](bool yes) { DecideCertificate(key, yes); },
+        WindowOf(this));
 }
 
 void BrowserPage::DecideCertificate(const QString& key, bool accept) {
@@ -204,11 +207,14 @@ bool BrowserPage::acceptNavigationRequest(const QUrl& url, NavigationType type, 
     }
     // The page waits for the answer; a second attempt while it is asked is refused without a second prompt.
     if (leavePrompt_) return false;
-    leavePrompt_ = ShowLeaveSecurePrompt(url.toDisplayString(), [this, url](bool yes) {
-        if (!yes) return;
-        insecureAllowed_ = true;
-        load(url);
-    }, WindowOf(this));
+    leavePrompt_ = ShowLeaveSecurePrompt(
+        url.toDisplayString(),
+        [this, url](bool yes) {
+            if (!yes) return;
+            insecureAllowed_ = true;
+            load(url);
+        },
+        WindowOf(this));
     return false;
 }
 

@@ -73,16 +73,18 @@ void SecurityPrompt::Answer(bool yes) {
     answered(yes);
 }
 
-SecurityPrompt* ShowCertificatePrompt(const QString& host, const QString& problem, std::function<void(bool yes)> answered,
-                                      QWidget* owner) {
-    const QString text = QStringLiteral("此站点的安全证书有问题，信息在传输中可能被他人查看或更改。\n\n站点：%1\n问题：%2\n\n是否继续？")
-                             .arg(host, problem);
+SecurityPrompt* ShowCertificatePrompt(const QString& host, const QString& problem,
+                                      std::function<void(bool yes)> answered, QWidget* owner) {
+    const QString text =
+        QStringLiteral("此站点的安全证书有问题，信息在传输中可能被他人查看或更改。\n\n站点：%1\n问题：%2\n\n是否继续？")
+            .arg(host, problem);
     return new SecurityPrompt(QString::fromUtf8(names::kSecurityAlertTitle), text, std::move(answered), owner);
 }
 
 SecurityPrompt* ShowLeaveSecurePrompt(const QString& target, std::function<void(bool yes)> answered, QWidget* owner) {
     const QString text =
-        QStringLiteral("您将离开安全连接，转到不安全的网页：\n%1\n\n您发送的信息可能被他人看到。是否继续？").arg(target);
+        QStringLiteral("您将离开安全连接，转到不安全的网页：\n%1\n\n您发送的信息可能被他人看到。是否继续？")
+            .arg(target);
     return new SecurityPrompt(QString::fromUtf8(names::kSecurityInformationTitle), text, std::move(answered), owner);
 }
 

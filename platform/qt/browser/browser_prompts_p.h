@@ -33,8 +33,8 @@ private:
 };
 
 // "安全警报": the certificate of host is not to be trusted as it stands.
-SecurityPrompt* ShowCertificatePrompt(const QString& host, const QString& problem, std::function<void(bool yes)> answered,
-                                      QWidget* owner);
+SecurityPrompt* ShowCertificatePrompt(const QString& host, const QString& problem,
+                                      std::function<void(bool yes)> answered, QWidget* owner);
 // "安全信息": the secure page is about to send the browser to an address without encryption.
 SecurityPrompt* ShowLeaveSecurePrompt(const QString& target, std::function<void(bool yes)> answered, QWidget* owner);
 

@@ -16,7 +16,8 @@ bool BrowserRefusesUser(unsigned euid, bool disableSandboxSet, const std::string
 }
 
 bool BrowserRefusesThisUser() {
-    return BrowserRefusesUser(static_cast<unsigned>(::geteuid()), qEnvironmentVariableIsSet("QTWEBENGINE_DISABLE_SANDBOX"),
+    return BrowserRefusesUser(static_cast<unsigned>(::geteuid()),
+                              qEnvironmentVariableIsSet("QTWEBENGINE_DISABLE_SANDBOX"),
                               qgetenv("QTWEBENGINE_CHROMIUM_FLAGS").toStdString());
 }
 

@@ -38,7 +38,8 @@ State& Current() {
 class QueueSpotter : public QObject {
 protected:
     bool eventFilter(QObject* receiver, QEvent* event) override {
-        if (event->type() == QEvent::Timer && std::strcmp(receiver->metaObject()->className(), kEngineQueueClass) == 0) {
+        if (event->type() == QEvent::Timer &&
+            std::strcmp(receiver->metaObject()->className(), kEngineQueueClass) == 0) {
             Current().engineQueue = receiver;
             QCoreApplication::instance()->removeEventFilter(this);
             deleteLater();

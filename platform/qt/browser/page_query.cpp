@@ -15,8 +15,8 @@
 #include <cmath>
 #include <memory>
 
-#include "platform/browser.h"
 #include "browser/browser_p.h"
+#include "platform/browser.h"
 #include "trace_p.h"
 
 namespace platform {
@@ -160,10 +160,12 @@ QString Call(const char* op, const QJsonArray& args) {
 QVariant Ask(const WebBrowser& browser, const char* op, const QJsonArray& args, int timeoutMs) {
     // The set op's last argument is a value of the account: a trace has its kind and length only.
     if (Tracing() && std::string_view(op) == "set") {
-        TraceLine("look " + args.first().toString().toStdString() + ' ' + std::to_string(args.last().toString().size()));
+        TraceLine("look " + args.first().toString().toStdString() + ' ' +
+                  std::to_string(args.last().toString().size()));
     } else if (Tracing()) {
         std::string line = std::string("look ") + op;
-        for (const QJsonValue& arg : args) line += ' ' + (arg.isString() ? arg.toString() : QString::number(arg.toDouble())).toStdString();
+        for (const QJsonValue& arg : args)
+            line += ' ' + (arg.isString() ? arg.toString() : QString::number(arg.toDouble())).toStdString();
         TraceLine(line);
     }
     QPointer<QWebEnginePage> page = PageOf(browser);
@@ -265,10 +267,10 @@ PageFocus QueryFocus(const WebBrowser& browser, int timeoutMs) {
 
 PageList QueryList(const WebBrowser& browser, std::string_view containerSelector, std::string_view lineSelector,
                    std::string_view nameSelector, std::string_view highlightSelector, int timeoutMs) {
-    const QVariantMap map = Ask(browser, "list",
-                                QJsonArray{Q(containerSelector), Q(lineSelector), Q(nameSelector), Q(highlightSelector)},
-                                timeoutMs)
-                                .toMap();
+    const QVariantMap map =
+        Ask(browser, "list", QJsonArray{Q(containerSelector), Q(lineSelector), Q(nameSelector), Q(highlightSelector)},
+            timeoutMs)
+            .toMap();
     PageList list;
     list.visible = map.value(QStringLiteral("visible")).toBool();
     for (const QVariant& line : map.value(QStringLiteral("lines")).toList()) list.lines.push_back(Utf8(line));
@@ -283,7 +285,8 @@ FieldSet SetFocusedField(const WebBrowser& browser, FieldKind kind, const std::s
     const bool password = kind == FieldKind::Password;
     // Decided in the same turn of the event loop that sends the script: no prompt can be answered in between.
     const QUrl at(Q(origin) + u'/');
-    if (password && (CertificateAcceptedFor(page->profile(), at) || CertificateAcceptedFor(page->profile(), page->url())))
+    if (password &&
+        (CertificateAcceptedFor(page->profile(), at) || CertificateAcceptedFor(page->profile(), page->url())))
         return FieldSet::CertificateAccepted;
     const QString kindName = password ? QStringLiteral("password") : QStringLiteral("username");
     const QString answer = Ask(browser, "set", QJsonArray{kindName, Q(origin), Q(id), Q(value)}, timeoutMs).toString();

@@ -10,7 +10,7 @@ enum class NamedKey { Tab, Enter, Down, Up, Right, End, Backspace };
 
 struct KeyAction {
     enum class Kind { Character, Key } kind;
-    char32_t character = 0;  // Kind::Character
+    char32_t character = 0;        // Kind::Character
     NamedKey key = NamedKey::Tab;  // Kind::Key
     bool operator==(const KeyAction&) const = default;
 };

@@ -4,8 +4,8 @@
 
 namespace platform {
 
-using HWND = std::uint32_t;    // a handle from our own window registry; 0 is "no window"
-using HICON = std::uint32_t;   // a handle from our own icon registry; 0 is "no icon"
+using HWND = std::uint32_t;   // a handle from our own window registry; 0 is "no window"
+using HICON = std::uint32_t;  // a handle from our own icon registry; 0 is "no icon"
 using HANDLE = std::intptr_t;
 using UINT = std::uint32_t;
 using WPARAM = std::uint32_t;
@@ -26,7 +26,9 @@ constexpr UINT WM_LBUTTONUP = 0x0202;
 constexpr UINT WM_RBUTTONUP = 0x0205;
 constexpr WPARAM MK_LBUTTON = 0x0001;
 
-constexpr LPARAM MAKELPARAM(int x, int y) { return static_cast<LPARAM>((static_cast<std::uint32_t>(y) << 16) | (static_cast<std::uint32_t>(x) & 0xFFFF)); }
+constexpr LPARAM MAKELPARAM(int x, int y) {
+    return static_cast<LPARAM>((static_cast<std::uint32_t>(y) << 16) | (static_cast<std::uint32_t>(x) & 0xFFFF));
+}
 
 struct POINT {
     std::int32_t x;
