@@ -57,7 +57,7 @@ std::shared_ptr<QWebEngineProfile> SharedProfile() {
         profile = new QWebEngineProfile(storage);
         profile->setPersistentStoragePath(BrowserProfileDirectory(storage));
         profile->setCachePath(
-            QDir(QStandardPaths::writableLocation(QStandardPaths::CacheLocation)).filePath("browser/" + storage));
+            QDir(QStandardPaths::writableLocation(QStandardPaths::CacheLocation)).filePath(QStringLiteral("browser/") + storage));
         // Session cookies too, so that a user stays logged in across restarts as far as the site allows.
         profile->setPersistentCookiesPolicy(QWebEngineProfile::ForcePersistentCookies);
     }
