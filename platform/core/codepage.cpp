@@ -1,5 +1,7 @@
 #include "platform/codepage.h"
 
+#include "codepage_system_p.h"
+
 #include <iconv.h>
 
 #include <algorithm>
@@ -92,31 +94,6 @@ std::string FromAnsi(std::string_view ansi) {
     return FromGbk().Run(ansi, 1, "\xEF\xBF\xBD");
 }
 
-std::int16_t AnsiCode(char16_t character) {
-    // A lone surrogate half is no character that GBK can write.
-    if (character >= 0xD800 && character <= 0xDFFF) return '?';
-    const std::string bytes = ToGbk().Run(Utf32Le(std::u32string(1, character)), 4, "?");
-    if (bytes.size() == 1) return static_cast<std::uint8_t>(bytes[0]);
-    if (bytes.size() == 2)
-        return static_cast<std::int16_t>((static_cast<std::uint8_t>(bytes[0]) << 8) |
-                                         static_cast<std::uint8_t>(bytes[1]));
-    return '?';
-}
-
-// Of the single bytes, 0..127 are ASCII and 128 is the euro sign (in glibc's CP936 as on Windows); 129..254
-// are lead bytes, nothing alone, and 255 is unassigned: those give U+FFFD.
-std::string AnsiChar(std::int16_t code) {
-    const auto value = static_cast<std::uint16_t>(code);
-    std::string bytes;
-    if (value > 0xFF) bytes.push_back(static_cast<char>(value >> 8));
-    bytes.push_back(static_cast<char>(value & 0xFF));
-    // Exactly one character, or none: a lead byte alone or a pair GBK does not assign is no character.
-    const std::string utf8 = FromAnsi(bytes);
-    const std::u16string units = ToUtf16(utf8);
-    const bool single = units.size() == 1 || (units.size() == 2 && QChar::isHighSurrogate(units[0]));
-    return single ? utf8 : std::string("\xEF\xBF\xBD");
-}
-
 std::u16string ToUtf16(std::string_view utf8) {
     const QString text = FromUtf8(utf8);
     return std::u16string(reinterpret_cast<const char16_t*>(text.utf16()), static_cast<std::size_t>(text.size()));
@@ -126,6 +103,12 @@ std::string ToUtf8(std::u16string_view utf16) {
     // Copied unit by unit: fromUtf16 would read a leading U+FEFF or U+FFFE as a byte-order mark.
     const QString text(reinterpret_cast<const QChar*>(utf16.data()), static_cast<qsizetype>(utf16.size()));
     return text.toUtf8().toStdString();
+}
+
+std::string codepage_system::CharacterBytes(char16_t unit) {
+    // A lone surrogate half is no character that GBK can write.
+    if (unit >= 0xD800 && unit <= 0xDFFF) return {};
+    return ToGbk().Run(Utf32Le(std::u32string(1, unit)), 4, "?");
 }
 
 }  // namespace platform

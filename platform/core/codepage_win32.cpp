@@ -4,6 +4,8 @@
 #include <windows.h>
 
 #include "platform/codepage.h"
+
+#include "codepage_system_p.h"
 #include "utf_p.h"
 
 namespace platform {
@@ -74,29 +76,10 @@ std::string FromAnsi(std::string_view ansi) {
     return utf::Encode(text);
 }
 
-std::int16_t AnsiCode(char16_t character) {
-    const std::string bytes = Encoded(character);
-    if (bytes.size() == 1) return static_cast<std::uint8_t>(bytes[0]);
-    if (bytes.size() == 2)
-        return static_cast<std::int16_t>((static_cast<std::uint8_t>(bytes[0]) << 8) |
-                                         static_cast<std::uint8_t>(bytes[1]));
-    return '?';
-}
-
-std::string AnsiChar(std::int16_t code) {
-    const auto value = static_cast<std::uint16_t>(code);
-    std::string bytes;
-    if (value > 0xFF) bytes.push_back(static_cast<char>(value >> 8));
-    bytes.push_back(static_cast<char>(value & 0xFF));
-    // Exactly one character, or none: a lead byte alone or a pair the code page does not assign is no character.
-    const std::string utf8 = FromAnsi(bytes);
-    const std::u16string units = utf::Decode(utf8);
-    const bool single = units.size() == 1 || (units.size() == 2 && units[0] >= 0xD800 && units[0] <= 0xDBFF);
-    return single ? utf8 : std::string("\xEF\xBF\xBD");
-}
-
 std::u16string ToUtf16(std::string_view utf8) { return utf::Decode(utf8); }
 
 std::string ToUtf8(std::u16string_view utf16) { return utf::Encode(utf16); }
+
+std::string codepage_system::CharacterBytes(char16_t unit) { return Encoded(unit); }
 
 }  // namespace platform
