@@ -288,6 +288,8 @@ TEST_F(DesktopTest, TheProgramsCloseKeyEndsItWithoutANotificationAreaAndHidesItW
         },
         30000))
         << "the start-up sequence has run";
+    const QString lock = scratch.filePath("data/zantoro/zantoro/browser/zantoro.lock");
+    ASSERT_TRUE(QFile::exists(lock)) << "the running program holds the instance lock";
     CloseActiveWindowWithTheKeyboard();
 
     if (deskprobe::HasTrayHost()) {
@@ -301,6 +303,7 @@ TEST_F(DesktopTest, TheProgramsCloseKeyEndsItWithoutANotificationAreaAndHidesItW
         EXPECT_EQ(child.exitStatus(), QProcess::NormalExit);
         EXPECT_EQ(child.exitCode(), 0);
         EXPECT_FALSE(QFile::exists(scratch.filePath("boxes.txt"))) << "nothing was shown on the way out";
+        EXPECT_FALSE(QFile::exists(lock)) << "the instance lock is given back";
     }
     if (child.state() != QProcess::NotRunning) child.kill(), child.waitForFinished();
 }

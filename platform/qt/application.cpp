@@ -11,6 +11,7 @@
 #include "browser/engine_work_p.h"
 #include "compositor_p.h"
 #include "known_notices_p.h"
+#include "process_p.h"
 #include "trace_p.h"
 
 namespace platform {
@@ -107,7 +108,9 @@ Application::Application(int& argc, char** argv, const std::string& programName)
     LoadChineseTranslations(d_->qtTexts, d_->browserTexts);
 }
 
-Application::~Application() = default;
+// The program's end through the message loop (退出, or the last window's close without a notification area): the
+// next start finds no lock file, rather than one it has to take over.
+Application::~Application() { ReleaseInstanceLock(); }
 
 std::string DefaultPlatform(const SessionEnvironment& session, const std::vector<std::string>& args) {
     for (const std::string& arg : args)

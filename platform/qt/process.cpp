@@ -18,6 +18,7 @@
 #include <cstdlib>
 #include <memory>
 
+#include "process_p.h"
 #include "profile_location_p.h"
 #include "trace_p.h"
 
@@ -89,8 +90,12 @@ LockResult TakeInstanceLock(const std::string& name, std::string* why) {
     return LockResult::Unavailable;
 }
 
-void EndProgram(int exitCode) {
+void ReleaseInstanceLock() {
     if (auto& held = InstanceLock()) held->unlock();
+}
+
+void EndProgram(int exitCode) {
+    ReleaseInstanceLock();
     std::_Exit(exitCode);
 }
 
