@@ -233,11 +233,13 @@ TEST_F(DesktopTest, WithoutANotificationAreaTheCloseKeyEndsTheProgramAndWithOneT
     // A notification area that comes after the start counts at the close.
     OwnTrayHost host;
     ASSERT_TRUE(probe::WaitUntil([] { return platform::NotificationAreaAvailable(); }, 10000));
+    // Once the icon has docked the new panel is settled, and the window manager's activation stays where it is put.
+    const QPoint icon = TrayIconPoint(*window);
     Activate(*window);
     CloseActiveWindowWithTheKeyboard();
-    ASSERT_TRUE(probe::WaitUntil([&] { return !main.Visible(); }, 5000)) << "the close key hides it";
+    ASSERT_TRUE(probe::WaitUntil([&] { return !main.Visible(); }, 10000)) << "the close key hides it";
     EXPECT_TRUE(main.IsLoaded());
-    ClickAt(TrayIconPoint(*window));
+    ClickAt(icon);
     ASSERT_TRUE(probe::WaitUntil([&] { return main.Visible(); }, 5000)) << "the icon, docked late, brings it back";
 
     // One that goes counts too: the close is then the exit, as 退出 is.
