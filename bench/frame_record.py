@@ -15,7 +15,6 @@ import os
 import shutil
 import subprocess
 import sys
-import tempfile
 import threading
 import time
 
@@ -111,18 +110,8 @@ def main():
         os.makedirs(args.out, exist_ok=True)
     site = run_bench.Site()
     threading.Thread(target=site.serve_forever, daemon=True).start()
-    scratch = tempfile.mkdtemp(prefix="zantoro-frames-")
-    env = dict(os.environ)
-    env.pop("QT_QPA_PLATFORM", None)
-    for name, sub in (("HOME", "home"), ("XDG_DATA_HOME", "data"), ("XDG_CACHE_HOME", "cache"),
-                      ("XDG_CONFIG_HOME", "config"), ("XDG_RUNTIME_DIR", "runtime"), ("ZANTORO_DRIVE_C", "drive_c")):
-        env[name] = os.path.join(scratch, sub)
-        os.makedirs(env[name], mode=0o700, exist_ok=True)
-    if os.geteuid() == 0:
-        env["QTWEBENGINE_DISABLE_SANDBOX"] = "1"
-    env.update({"ZANTORO_ENTRY_URL": site.url("/login.html"), "ZANTORO_SITE_HOSTS": "127.0.0.1",
-                "ZANTORO_FLAG_URL": site.url("/flag"), "ZANTORO_NOTICE_URL": site.url("/notice"),
-                "ZANTORO_UPDATE_URL": site.url("/update"), "ZANTORO_COMPOSITOR": args.path})
+    env, scratch = run_bench.program_environment(site, site.url("/login.html"), "zantoro-frames-")
+    env["ZANTORO_COMPOSITOR"] = args.path
     wm = run_bench.start_window_manager(env)
     screen = screen_module.Screen()
     root = subprocess.run(["xdotool", "getdisplaygeometry"], stdout=subprocess.PIPE, text=True).stdout.split()

@@ -15,7 +15,6 @@ import collections
 import os
 import shutil
 import sys
-import tempfile
 import threading
 import time
 
@@ -111,18 +110,7 @@ def main():
         entry = site.url("/popups.html?stay")
     else:
         entry = site.url("/login.html")
-    scratch = tempfile.mkdtemp(prefix="zantoro-memory-")
-    env = dict(os.environ)
-    env.pop("QT_QPA_PLATFORM", None)
-    for name, sub in (("HOME", "home"), ("XDG_DATA_HOME", "data"), ("XDG_CACHE_HOME", "cache"),
-                      ("XDG_CONFIG_HOME", "config"), ("XDG_RUNTIME_DIR", "runtime"), ("ZANTORO_DRIVE_C", "drive_c")):
-        env[name] = os.path.join(scratch, sub)
-        os.makedirs(env[name], mode=0o700, exist_ok=True)
-    if os.geteuid() == 0:
-        env["QTWEBENGINE_DISABLE_SANDBOX"] = "1"
-    env.update({"ZANTORO_ENTRY_URL": entry, "ZANTORO_SITE_HOSTS": "127.0.0.1,localhost",
-                "ZANTORO_FLAG_URL": site.url("/flag"), "ZANTORO_NOTICE_URL": site.url("/notice"),
-                "ZANTORO_UPDATE_URL": site.url("/update")})
+    env, scratch = run_bench.program_environment(site, entry, "zantoro-memory-", hosts="127.0.0.1,localhost")
     if args.kind == "floor-sw":
         env.update(run_bench.FLOOR_SW_ENV)
     if args.kind.startswith("program-"):

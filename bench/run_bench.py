@@ -338,6 +338,23 @@ def fmt(value, digits=0):
     return "-" if value is None else ("%.*f" % (digits, value))
 
 
+def program_environment(site, entry, prefix, hosts="127.0.0.1"):
+    """The program's environment for a run on the bench site: scratch home and XDG folders of its own (returned
+    too, for the caller to remove), the site's pages as the program's, the sandbox off only as root."""
+    scratch = tempfile.mkdtemp(prefix=prefix)
+    env = dict(os.environ)
+    env.pop("QT_QPA_PLATFORM", None)
+    for name, sub in (("HOME", "home"), ("XDG_DATA_HOME", "data"), ("XDG_CACHE_HOME", "cache"),
+                      ("XDG_CONFIG_HOME", "config"), ("XDG_RUNTIME_DIR", "runtime"), ("ZANTORO_DRIVE_C", "drive_c")):
+        env[name] = os.path.join(scratch, sub)
+        os.makedirs(env[name], mode=0o700, exist_ok=True)
+    if os.geteuid() == 0:
+        env["QTWEBENGINE_DISABLE_SANDBOX"] = "1"
+    env.update({"ZANTORO_ENTRY_URL": entry, "ZANTORO_SITE_HOSTS": hosts, "ZANTORO_FLAG_URL": site.url("/flag"),
+                "ZANTORO_NOTICE_URL": site.url("/notice"), "ZANTORO_UPDATE_URL": site.url("/update")})
+    return env, scratch
+
+
 def main():
     parser = argparse.ArgumentParser(description=__doc__.split("\n")[0])
     parser.add_argument("--build", default=os.path.join(ROOT, "build-bench"), help="build directory")
@@ -382,17 +399,7 @@ def main():
     threading.Thread(target=site.serve_forever, daemon=True).start()
     entry = site.url("/login.html")
 
-    scratch = tempfile.mkdtemp(prefix="zantoro-bench-")
-    env = dict(os.environ)
-    env.pop("QT_QPA_PLATFORM", None)
-    for name, sub in (("HOME", "home"), ("XDG_DATA_HOME", "data"), ("XDG_CACHE_HOME", "cache"),
-                      ("XDG_CONFIG_HOME", "config"), ("XDG_RUNTIME_DIR", "runtime"), ("ZANTORO_DRIVE_C", "drive_c")):
-        env[name] = os.path.join(scratch, sub)
-        os.makedirs(env[name], mode=0o700, exist_ok=True)
-    if os.geteuid() == 0:
-        env["QTWEBENGINE_DISABLE_SANDBOX"] = "1"
-    env.update({"ZANTORO_ENTRY_URL": entry, "ZANTORO_SITE_HOSTS": "127.0.0.1", "ZANTORO_FLAG_URL": site.url("/flag"),
-                "ZANTORO_NOTICE_URL": site.url("/notice"), "ZANTORO_UPDATE_URL": site.url("/update")})
+    env, scratch = program_environment(site, entry, "zantoro-bench-")
     commands = {"floor": [floor, entry], "floor-sw": [floor, entry], "program": [program]}
     for path in PATHS:
         commands["program-" + path] = [program]
