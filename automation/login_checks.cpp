@@ -51,20 +51,8 @@ Refusal CheckPasswordTarget(const GuardFacts& facts, const platform::SiteOrigins
     const platform::PageElement& e = facts.focus.element;
     if (!facts.focus.documentHasFocus || !e.found || e.tag != "input" || e.type != "password")
         return Refusal::NotPasswordField;
-    if (!EncryptedOrEntryScheme(facts.focus.frameOrigin, facts.entryUrl)) return Refusal::NotEncrypted;
     if (facts.certificateAccepted) return Refusal::CertificateAccepted;
     return Refusal::None;
-}
-
-bool EncryptedOrEntryScheme(const std::string& origin, const std::string& entryUrl) {
-    const auto scheme = [](const std::string& url) {
-        const std::size_t end = url.find("://");
-        std::string s = end == std::string::npos ? std::string() : url.substr(0, end);
-        for (char& c : s) c = static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
-        return s;
-    };
-    const std::string of = scheme(origin);
-    return !of.empty() && (of == "https" || of == scheme(entryUrl));
 }
 
 std::string RefusalMessage(Refusal refusal, bool password) {
@@ -77,7 +65,6 @@ std::string RefusalMessage(Refusal refusal, bool password) {
     case Refusal::OtherOrigin: return "输入焦点在其他网站的内容中，为保护您的帐号，没有填写" + what + "。";
     case Refusal::CertificateAccepted:
         return "此网页的安全证书不受信任，曾在安全警报中被确认，为保护您的密码，没有填写密码。";
-    case Refusal::NotEncrypted: return "此网页不是通过加密连接（https）打开的，为保护您的密码，没有填写密码。";
     case Refusal::FocusElsewhere: return "另一个窗口取得了输入焦点，填写已停止，没有填写" + what + "。";
     }
     return {};

@@ -27,7 +27,6 @@ enum class Refusal {
     NotPasswordField,     // the focus is not in a password field
     OtherOrigin,          // the focused field lies in a frame of another origin, or off the site's origins
     CertificateAccepted,  // the page's certificate was accepted through a prompt
-    NotEncrypted,         // the page came over neither https nor the entry page's own scheme
     FocusElsewhere,       // another window or widget of the program holds the keyboard focus
 };
 
@@ -37,18 +36,14 @@ struct GuardFacts {
     std::string pageUrl;
     bool browserHasFocus = false;
     bool certificateAccepted = false;
-    std::string entryUrl;  // the site's entry page: its scheme is the one besides https that a page may come over
 };
 // Checked just before the user name is set: an editable text field that is no password field, in the page's
 // own frames of the site's origins, with the program's focus in that page browser.
 Refusal CheckUserNameTarget(const GuardFacts& facts, const platform::SiteOrigins& site);
-// Checked just before the password is set: an input of type password, in the page's own frames on the site,
-// come over https (or the entry page's scheme, a local site on http), a certificate nobody waved through, the
-// program's focus in that page browser.
+// Checked just before the password is set: an input of type password, in the page's own frames of the site's
+// origins (https, or the entry page's own origin), a certificate nobody waved through, the program's focus in that
+// page browser.
 Refusal CheckPasswordTarget(const GuardFacts& facts, const platform::SiteOrigins& site);
-
-// Pure: origin ("scheme://host:port") came over https, or over the scheme of entryUrl.
-bool EncryptedOrEntryScheme(const std::string& origin, const std::string& entryUrl);
 
 // The message of a refusal, for the user name or for the password.
 std::string RefusalMessage(Refusal refusal, bool password);

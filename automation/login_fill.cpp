@@ -122,8 +122,7 @@ private:
     }
 
     GuardFacts Facts(const platform::PageFocus& focus) const {
-        return {focus, Browser().LocationURL(), Browser().HasKeyboardFocus(), Browser().CertificateErrorAccepted(),
-                site_.entryUrl};
+        return {focus, Browser().LocationURL(), Browser().HasKeyboardFocus(), Browser().CertificateErrorAccepted()};
     }
 
     // Polls until the focus is in the element, for a while once the keys before the click are handled; the last

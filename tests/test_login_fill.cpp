@@ -434,39 +434,37 @@ TEST(LoginGuard, EachRuleRefusesOnItsOwn) {
         automation::GuardFacts facts;
         Refusal password;
         Refusal userName;
+        std::string entry = {};  // the entry page, when it is not the site's https page
     };
     std::vector<Case> cases;
     cases.push_back({"password field on the site",
-                     {FocusOn("input", "password"), page, true, false, page},
+                     {FocusOn("input", "password"), page, true, false},
                      Refusal::None,
                      Refusal::NotTextField});
     cases.push_back(
-        {"text field", {FocusOn("input", "text"), page, true, false, page}, Refusal::NotPasswordField, Refusal::None});
+        {"text field", {FocusOn("input", "text"), page, true, false}, Refusal::NotPasswordField, Refusal::None});
     cases.push_back({"read-only text field",
-                     {FocusOn("input", "text", false), page, true, false, page},
+                     {FocusOn("input", "text", false), page, true, false},
                      Refusal::NotPasswordField,
                      Refusal::NotTextField});
-    cases.push_back({"a link",
-                     {FocusOn("a", "", false), page, true, false, page},
-                     Refusal::NotPasswordField,
-                     Refusal::NotTextField});
+    cases.push_back(
+        {"a link", {FocusOn("a", "", false), page, true, false}, Refusal::NotPasswordField, Refusal::NotTextField});
     {
         auto f = FocusOn("iframe", "");
         f.inMainFrame = false;
         f.sameOrigin = false;
         f.frameOrigin = "https://ads.example";
         cases.push_back(
-            {"frame of another origin", {f, page, true, false, page}, Refusal::OtherOrigin, Refusal::OtherOrigin});
+            {"frame of another origin", {f, page, true, false}, Refusal::OtherOrigin, Refusal::OtherOrigin});
     }
     {
         auto f = FocusOn("input", "password");
         f.inMainFrame = false;
-        cases.push_back(
-            {"frame of the same origin", {f, page, true, false, page}, Refusal::None, Refusal::NotTextField});
+        cases.push_back({"frame of the same origin", {f, page, true, false}, Refusal::None, Refusal::NotTextField});
         f.sameOrigin = false;
         f.frameOrigin = "https://evil.example";
         cases.push_back({"password field in another origin's frame",
-                         {f, page, true, false, page},
+                         {f, page, true, false},
                          Refusal::OtherOrigin,
                          Refusal::OtherOrigin});
     }
@@ -475,7 +473,7 @@ TEST(LoginGuard, EachRuleRefusesOnItsOwn) {
         f.documentUrl = "https://evil.example/login.html";
         f.frameOrigin = "https://evil.example";
         cases.push_back({"page off the site",
-                         {f, "https://evil.example/login.html", true, false, page},
+                         {f, "https://evil.example/login.html", true, false},
                          Refusal::OtherOrigin,
                          Refusal::OtherOrigin});
     }
@@ -484,42 +482,43 @@ TEST(LoginGuard, EachRuleRefusesOnItsOwn) {
         f.frameOrigin = "http://kyfw.12306.cn";
         f.documentUrl = "http://kyfw.12306.cn/otn/resources/login.html";
         cases.push_back({"plain http, the entry page over https",
-                         {f, f.documentUrl, true, false, page},
+                         {f, f.documentUrl, true, false},
                          Refusal::OtherOrigin,
                          Refusal::OtherOrigin});
         cases.push_back({"plain http, the entry page too (a local site)",
-                         {f, f.documentUrl, true, false, f.documentUrl},
+                         {f, f.documentUrl, true, false},
                          Refusal::None,
-                         Refusal::NotTextField});
+                         Refusal::NotTextField,
+                         f.documentUrl});
     }
     {
         auto f = FocusOn("input", "password");
         f.frameOrigin = "https://kyfw.12306.cn:8443";
         f.documentUrl = "https://kyfw.12306.cn:8443/otn/resources/login.html";
         cases.push_back({"the site's host on another port",
-                         {f, f.documentUrl, true, false, page},
+                         {f, f.documentUrl, true, false},
                          Refusal::OtherOrigin,
                          Refusal::OtherOrigin});
     }
     cases.push_back({"certificate waved through",
-                     {FocusOn("input", "password"), page, true, true, page},
+                     {FocusOn("input", "password"), page, true, true},
                      Refusal::CertificateAccepted,
                      Refusal::NotTextField});
     cases.push_back({"another window has the focus",
-                     {FocusOn("input", "password"), page, false, false, page},
+                     {FocusOn("input", "password"), page, false, false},
                      Refusal::FocusElsewhere,
                      Refusal::FocusElsewhere});
     {
         auto f = FocusOn("input", "password");
         f.documentHasFocus = false;
         cases.push_back({"the page's document lost the focus",
-                         {f, page, true, false, page},
+                         {f, page, true, false},
                          Refusal::NotPasswordField,
                          Refusal::NotTextField});
     }
     for (const Case& c : cases) {
         SCOPED_TRACE(c.why);
-        const platform::SiteOrigins site{hosts, c.facts.entryUrl};
+        const platform::SiteOrigins site{hosts, c.entry.empty() ? page : c.entry};
         EXPECT_EQ(automation::CheckPasswordTarget(c.facts, site), c.password);
         EXPECT_EQ(automation::CheckUserNameTarget(c.facts, site), c.userName);
     }
