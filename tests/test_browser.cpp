@@ -247,6 +247,45 @@ TEST_F(BrowserTest, ScriptOpenedWindowOpensInTheControlHandedBack) {
     EXPECT_TRUE(probe::WaitUntil([&] { return target.browser.LocationURL() == Site().Http("/popup-target.html"); }));
 }
 
+// A window first shown by the new-window handler shows once its page has asked for its address, so that the
+// window's making does not hold the request up; one whose page asks for nothing, or whose handler cancels, shows
+// all the same.
+TEST_F(BrowserTest, AWindowShownForANewWindowShowsOnceItsPageIsAskedForAndWithoutARequestToo) {
+    TestForm& opener = Shown();
+    opener.browser.Navigate(Site().Http("/popup.html"));
+    ASSERT_TRUE(probe::WaitForLoad(opener.browser));
+    const struct {
+        const char* name;
+        int y;  // the link, or the button that writes the new window
+        bool cancel;
+        const char* title;  // the new window's, when it opens
+    } cases[] = {{"link", 50, false, "Popup target"}, {"written", 185, false, "Written"}, {"cancelled", 50, true, ""}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TestForm* target = nullptr;
+        bool visibleInHandler = true;
+        opener.browser.NewWindow2 = [&](WebBrowser*& browser, bool& cancel) {
+            target = &Load<TestForm>();
+            target->Show();
+            visibleInHandler = target->Visible();
+            browser = &target->browser;
+            cancel = c.cancel;
+        };
+        PostClick(PageWindowOf(opener), 50, c.y);
+        ASSERT_TRUE(probe::WaitUntil([&] { return target != nullptr; }, 5000));
+        EXPECT_FALSE(visibleInHandler) << "held while the handler runs";
+        ASSERT_TRUE(probe::WaitUntil([&] { return target->Visible(); }, 5000));
+        if (c.cancel) {
+            probe::ProcessEventsFor(300);
+            EXPECT_FALSE(target->browser.HasPage());
+        } else {
+            ASSERT_TRUE(probe::WaitUntil([&] { return probe::Eval(target->browser, "document.title") == c.title; }));
+        }
+        Unload(*target);
+        probe::ProcessEventsFor(100);
+    }
+}
+
 TEST_F(BrowserTest, DocumentCompleteSeesTheBodyTextExactlyAndTheAddressTheBrowserEndedOn) {
     TestForm& form = Shown();
     form.browser.SetBodyTextAddress(Site().Http("/flag"));

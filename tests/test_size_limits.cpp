@@ -226,6 +226,41 @@ TEST_F(SizeLimitsTest, TheNewestLoadsLimitsHoldForEveryWindow) {
     EXPECT_EQ(OuterSize(main), QSize(limits.MinTrackWidth, limits.MinTrackHeight));
 }
 
+// A window of a kind already framed once is predicted from that answer (each pop-up would otherwise wait for the
+// window manager again); a window of another kind gets the frame of its own kind, before and after it is shown.
+class FixedToolForm : public platform::Form {
+public:
+    static platform::FormOptions Options() {
+        platform::FormOptions o = probe::TestFormOptions("FixedToolForm", "tool", 4500, 3000);
+        o.border = platform::BorderStyle::FixedSingle;
+        o.showInTaskbar = false;
+        o.maxButton = false;
+        return o;
+    }
+    FixedToolForm() : platform::Form(Options()) {}
+};
+
+TEST_F(SizeLimitsTest, EachKindOfWindowIsPredictedTheFrameItsShowGets) {
+    if (!deskprobe::UnderWindowManager()) GTEST_SKIP() << "needs the window manager of tests/under_x.sh";
+    Form10& main = platform::Load<Form10>();
+    main.Timer4.SetEnabled(false);
+    Form10& popup = platform::Load<Form10>();
+    popup.Timer4.SetEnabled(false);
+    EXPECT_EQ(popup.Width(), main.Width());
+    EXPECT_EQ(popup.Height(), main.Height());
+    EXPECT_EQ(desktop::mod_restrictsize::Limits().MinTrackWidth, popup.Width() / platform::Screen::TwipsPerPixelX());
+
+    const int tppX = platform::Screen::TwipsPerPixelX();
+    const int tppY = platform::Screen::TwipsPerPixelY();
+    FixedToolForm& tool = platform::Load<FixedToolForm>();
+    const QSize client(tool.ScaleWidth() / tppX, tool.ScaleHeight() / tppY);
+    const QSize predictedFrame = QSize(tool.Width() / tppX, tool.Height() / tppY) - client;
+    tool.Show();
+    QWidget& window = WindowOf(tool);
+    deskprobe::WaitUntilFramed(window);
+    EXPECT_TRUE(Near(deskprobe::SettledFrameGeometry(window).size() - window.size(), predictedFrame)) << "its frame";
+}
+
 // --- the layer passes everything else on
 
 using recorder::PlainForm;

@@ -11,6 +11,7 @@
 #include <cmath>
 
 #include "compositor_p.h"
+#include "first_show_hold_p.h"
 #include "form_hold_p.h"
 #include "form_p.h"
 #include "forms_p.h"
@@ -258,6 +259,7 @@ void Form::Show(bool modal) {
     FormHost& h = LayerAccess::Host(*this);
     QWidget* w = h.widget;
     if (!h.loaded || !w) return;
+    if (!modal && !h.shownOnce && FirstShowHold::Keep(*this)) return;
     // An owned dialog is the window's whose code shows it, picked now: the native window takes it when shown.
     QWidget* ownerWindow = h.options.ownedDialog ? PickOwner(w) : nullptr;
     const Qt::WindowModality wanted = modal ? Qt::ApplicationModal : Qt::NonModal;

@@ -11,6 +11,8 @@
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
+#include <map>
+#include <optional>
 #include <thread>
 
 #include <xcb/xcb.h>
@@ -20,6 +22,7 @@ namespace platform {
 namespace {
 
 constexpr auto kWaitForAnswer = std::chrono::milliseconds(300);
+constexpr auto kPollEvery = std::chrono::milliseconds(1);
 const char* const kPredictedFrame = "zantoroPredictedFrame";
 
 xcb_atom_t Atom(xcb_connection_t* c, const char* name) {
@@ -44,17 +47,24 @@ bool ReadExtents(xcb_connection_t* c, xcb_window_t window, xcb_atom_t extents, Q
     return found;
 }
 
-// Asks the window manager; an empty frame when there is none or it does not answer in time.
-QMargins RequestFromWindowManager(QWidget& window) {
+// The window manager frames every window of one kind alike: its answer for the first unmapped window of a kind
+// serves the later ones (each pop-up, say), which would otherwise each wait for a round trip through it.
+std::map<Qt::WindowFlags::Int, QMargins>& AnsweredByKind() {
+    static std::map<Qt::WindowFlags::Int, QMargins> answered;
+    return answered;
+}
+
+// Asks the window manager, in the screen's pixels; nothing when there is none or it does not answer in time.
+std::optional<QMargins> RequestFromWindowManager(QWidget& window) {
     auto* x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
     xcb_connection_t* c = x11 ? x11->connection() : nullptr;
-    if (!c) return {};
+    if (!c) return std::nullopt;
     const auto id = static_cast<xcb_window_t>(window.winId());  // the native window, with its decoration hints
     const xcb_atom_t request = Atom(c, "_NET_REQUEST_FRAME_EXTENTS");
     const xcb_atom_t extents = Atom(c, "_NET_FRAME_EXTENTS");
-    if (request == XCB_ATOM_NONE || extents == XCB_ATOM_NONE) return {};
+    if (request == XCB_ATOM_NONE || extents == XCB_ATOM_NONE) return std::nullopt;
     const xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(c)).data;
-    if (!screen) return {};
+    if (!screen) return std::nullopt;
     xcb_client_message_event_t message{};
     message.response_type = XCB_CLIENT_MESSAGE;
     message.format = 32;
@@ -66,10 +76,22 @@ QMargins RequestFromWindowManager(QWidget& window) {
     QMargins frame;
     const auto until = std::chrono::steady_clock::now() + kWaitForAnswer;
     while (!ReadExtents(c, id, extents, frame)) {
-        if (std::chrono::steady_clock::now() >= until) return {};
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        if (std::chrono::steady_clock::now() >= until) return std::nullopt;
+        std::this_thread::sleep_for(kPollEvery);
+    }
+    return frame;
+}
+
+QMargins PredictFrame(QWidget& window) {
+    const Qt::WindowFlags::Int kind = window.windowFlags().toInt();
+    auto known = AnsweredByKind().find(kind);
+    if (known == AnsweredByKind().end()) {
+        const std::optional<QMargins> answer = RequestFromWindowManager(window);
+        if (!answer) return {};  // no answer is no frame, and the next window of the kind asks again
+        known = AnsweredByKind().emplace(kind, *answer).first;
     }
     // The window manager counts the screen's pixels; the program counts Qt's, larger by the scale factor.
+    QMargins frame = known->second;
     const qreal ratio = window.devicePixelRatioF();
     if (ratio > 0 && ratio != 1.0)
         frame = QMargins(qRound(frame.left() / ratio), qRound(frame.top() / ratio), qRound(frame.right() / ratio),
@@ -91,7 +113,7 @@ QMargins ExpectedFrame(QWidget& window) {
     const QVariant asked = window.property(kPredictedFrame);
     if (asked.isValid()) return asked.value<QMargins>();
     if (window.isVisible()) return actual;
-    const QMargins predicted = RequestFromWindowManager(window);
+    const QMargins predicted = PredictFrame(window);
     window.setProperty(kPredictedFrame, QVariant::fromValue(predicted));
     return predicted;
 }

@@ -23,6 +23,8 @@
 #include "browser/browser_p.h"
 #include "browser/browser_page_p.h"
 #include "browser/engine_work_p.h"
+#include "browser/first_request_p.h"
+#include "first_show_hold_p.h"
 #include "form_hold_p.h"
 #include "form_p.h"
 #include "handle_table_p.h"
@@ -37,6 +39,9 @@
 namespace platform {
 
 namespace {
+
+// A pop-up whose page asks for nothing (about:blank written by its opener) shows after this at the latest.
+constexpr int kHeldShowMostMs = 50;
 
 std::string& PersistentProfileName() {
     static std::string name;
@@ -56,8 +61,8 @@ std::shared_ptr<QWebEngineProfile> SharedProfile() {
         const QString storage = QString::fromStdString(name);
         profile = new QWebEngineProfile(storage);
         profile->setPersistentStoragePath(BrowserProfileDirectory(storage));
-        profile->setCachePath(
-            QDir(QStandardPaths::writableLocation(QStandardPaths::CacheLocation)).filePath(QStringLiteral("browser/") + storage));
+        profile->setCachePath(QDir(QStandardPaths::writableLocation(QStandardPaths::CacheLocation))
+                                  .filePath(QStringLiteral("browser/") + storage));
         // Session cookies too, so that a user stays logged in across restarts as far as the site allows.
         profile->setPersistentCookiesPolicy(QWebEngineProfile::ForcePersistentCookies);
     }
@@ -288,6 +293,8 @@ QWebEnginePage* WebBrowser::Impl::OnNewWindow() {
     auto raise = [&] {
         if (self.NewWindow2) self.NewWindow2(target, cancel);
     };
+    // The pop-up's window, shown by the handler, waits until its page has asked for its address (first_show_hold_p.h).
+    FirstShowHold hold;
     if (!RaiseNow(raise)) return nullptr;
     if (cancel || !target || target == &self) return nullptr;
     // The engine puts the new window's own contents into the page it is handed and throws away what the page
@@ -298,6 +305,10 @@ QWebEnginePage* WebBrowser::Impl::OnNewWindow() {
         d.afterBlank.reset();
     }
     d.CreatePage();
+    Form& window = target->Parent();
+    if (hold.Take(window))
+        WhenMainFrameRequested(
+            *d.page, [&window, alive = FormAlive(window)] { ShowHeld(window, alive); }, kHeldShowMostMs);
     return target->d_->page;
 }
 
