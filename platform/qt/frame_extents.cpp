@@ -8,10 +8,13 @@
 #include <QVariant>
 #include <QWidget>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
+#include <optional>
 #include <thread>
+#include <vector>
 
 #include <xcb/xcb.h>
 
@@ -44,17 +47,40 @@ bool ReadExtents(xcb_connection_t* c, xcb_window_t window, xcb_atom_t extents, Q
     return found;
 }
 
-// Asks the window manager; an empty frame when there is none or it does not answer in time.
-QMargins RequestFromWindowManager(QWidget& window) {
+// Has the window say it is to be maximized, as a client may say of a window not mapped yet: the window manager
+// then answers for the frame it gives maximized windows (often thinner). Qt writes the property anew at the map.
+void SayMaximized(xcb_connection_t* c, xcb_window_t window) {
+    const xcb_atom_t state = Atom(c, "_NET_WM_STATE");
+    const xcb_atom_t wanted[] = {Atom(c, "_NET_WM_STATE_MAXIMIZED_VERT"), Atom(c, "_NET_WM_STATE_MAXIMIZED_HORZ")};
+    if (state == XCB_ATOM_NONE || wanted[0] == XCB_ATOM_NONE || wanted[1] == XCB_ATOM_NONE) return;
+    xcb_get_property_reply_t* reply =
+        xcb_get_property_reply(c, xcb_get_property(c, 0, window, state, XCB_ATOM_ATOM, 0, 32), nullptr);
+    std::vector<xcb_atom_t> atoms;
+    if (reply && reply->format == 32) {
+        const auto* v = static_cast<const xcb_atom_t*>(xcb_get_property_value(reply));
+        atoms.assign(v, v + xcb_get_property_value_length(reply) / 4);
+    }
+    std::free(reply);
+    for (xcb_atom_t atom : wanted)
+        if (std::find(atoms.begin(), atoms.end(), atom) == atoms.end()) atoms.push_back(atom);
+    xcb_change_property(c, XCB_PROP_MODE_REPLACE, window, state, XCB_ATOM_ATOM, 32, static_cast<uint32_t>(atoms.size()),
+                        atoms.data());
+}
+
+// Asks the window manager; nothing when there is none or it does not answer in time.
+std::optional<QMargins> RequestFromWindowManager(QWidget& window, bool maximized) {
     auto* x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
     xcb_connection_t* c = x11 ? x11->connection() : nullptr;
-    if (!c) return {};
+    if (!c) return std::nullopt;
     const auto id = static_cast<xcb_window_t>(window.winId());  // the native window, with its decoration hints
     const xcb_atom_t request = Atom(c, "_NET_REQUEST_FRAME_EXTENTS");
     const xcb_atom_t extents = Atom(c, "_NET_FRAME_EXTENTS");
-    if (request == XCB_ATOM_NONE || extents == XCB_ATOM_NONE) return {};
+    if (request == XCB_ATOM_NONE || extents == XCB_ATOM_NONE) return std::nullopt;
     const xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(c)).data;
-    if (!screen) return {};
+    if (!screen) return std::nullopt;
+    if (maximized) SayMaximized(c, id);
+    // An earlier answer must not be taken for this one.
+    xcb_delete_property(c, id, extents);
     xcb_client_message_event_t message{};
     message.response_type = XCB_CLIENT_MESSAGE;
     message.format = 32;
@@ -66,7 +92,7 @@ QMargins RequestFromWindowManager(QWidget& window) {
     QMargins frame;
     const auto until = std::chrono::steady_clock::now() + kWaitForAnswer;
     while (!ReadExtents(c, id, extents, frame)) {
-        if (std::chrono::steady_clock::now() >= until) return {};
+        if (std::chrono::steady_clock::now() >= until) return std::nullopt;
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }
     // The window manager counts the screen's pixels; the program counts Qt's, larger by the scale factor.
@@ -91,9 +117,18 @@ QMargins ExpectedFrame(QWidget& window) {
     const QVariant asked = window.property(kPredictedFrame);
     if (asked.isValid()) return asked.value<QMargins>();
     if (window.isVisible()) return actual;
-    const QMargins predicted = RequestFromWindowManager(window);
+    const QMargins predicted = RequestFromWindowManager(window, false).value_or(QMargins());
     window.setProperty(kPredictedFrame, QVariant::fromValue(predicted));
     return predicted;
+}
+
+std::optional<QMargins> ExpectedMaximizedFrame(QWidget& window) {
+    if (!window.isWindow() || window.isVisible() || QGuiApplication::platformName() != QLatin1String("xcb"))
+        return std::nullopt;
+    // A window manager that did not answer for the normal frame will not answer now either: no second wait.
+    const QVariant asked = window.property(kPredictedFrame);
+    if (asked.isValid() && asked.value<QMargins>().isNull()) return std::nullopt;
+    return RequestFromWindowManager(window, true);
 }
 
 }  // namespace platform
