@@ -142,8 +142,13 @@ def kib(path, key):
 
 
 def visible_windows(pid):
-    result = subprocess.run(["xdotool", "search", "--onlyvisible", "--pid", str(pid)],
-                            stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, text=True)
+    # A window that goes while xdotool walks the tree (the program's OpenGL set-up makes and ends unmapped ones)
+    # fails the whole search with an X error: asked again, not taken for "no windows".
+    for _ in range(20):
+        result = subprocess.run(["xdotool", "search", "--onlyvisible", "--pid", str(pid)],
+                                stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True)
+        if "X Error" not in result.stderr:
+            break
     return result.stdout.split() if result.returncode == 0 else []
 
 

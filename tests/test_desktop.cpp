@@ -26,6 +26,7 @@
 #include "account/form1.h"
 #include "app/form10.h"
 #include "desktop/module1.h"
+#include "platform/compositor.h"
 #include "platform/forms.h"
 #include "platform/notify_icon.h"
 #include "platform/testing/widgets.h"
@@ -155,6 +156,49 @@ TEST_F(DesktopTest, TheMaximisedStartFillsTheWorkAreaAndNoMore) {
     const QRect outer = deskprobe::SettledFrameGeometry(*window);
     EXPECT_TRUE(FillsTheWorkArea(outer));
     EXPECT_EQ(ActiveWindow(), deskprobe::WindowId(*window));
+}
+
+// From the show on: the size the window had when it was first painted, and how often its native window was made
+// again (an unmap and map on the screen).
+class FirstShowWatch : public QObject {
+public:
+    explicit FirstShowWatch(QWidget& window) : window_(window) { window.installEventFilter(this); }
+    QSize firstPainted;
+    int nativeWindowsMade = 0;
+
+protected:
+    bool eventFilter(QObject* object, QEvent* event) override {
+        if (object != &window_) return false;
+        if (event->type() == QEvent::Paint && firstPainted.isEmpty()) firstPainted = window_.size();
+        if (event->type() == QEvent::WinIdChange) ++nativeWindowsMade;
+        return false;
+    }
+
+private:
+    QWidget& window_;
+};
+
+// On the OpenGL path the first frame is drawn at the size the window's drawable was bound at: it must be the
+// maximized size already, and the browser's view, which comes after that frame, must not make the window anew.
+TEST_F(DesktopTest, TheMaximisedStartDrawsItsFirstFrameAtTheSizeItKeepsInTheWindowItKeeps) {
+    Form10& main = platform::Load<Form10>();
+    main.Timer4.SetEnabled(false);
+    main.WebBrowser1.Navigate("about:blank");
+    QWidget* window = WindowOf(main);
+    FirstShowWatch watch(*window);
+    ASSERT_TRUE(window->windowHandle()) << "made with the form, for the browser's OpenGL child";
+    const QSize madeAt = window->windowHandle()->size();
+    main.Show();
+    ASSERT_TRUE(deskprobe::WaitUntilFramed(*window));
+    deskprobe::SettledFrameGeometry(*window);
+    EXPECT_TRUE(probe::WaitUntil([&] { return main.WebBrowser1.HasPage(); }, 10000));
+    probe::ProcessEventsFor(500);
+    EXPECT_EQ(main.GetWindowState(), WindowState::Maximized);
+    if (platform::ActiveCompositor() == platform::Compositor::OpenGL) {
+        EXPECT_EQ(madeAt, window->size()) << "the size its drawable was bound at";
+    }
+    EXPECT_EQ(watch.firstPainted, window->size());
+    EXPECT_EQ(watch.nativeWindowsMade, 0);
 }
 
 TEST_F(DesktopTest, TheCloseKeyHidesTheMainWindowAndTheTrayIconBringsItBackAsItWas) {

@@ -13,6 +13,7 @@
 #include "compositor_p.h"
 #include "first_show_hold_p.h"
 #include "form_hold_p.h"
+#include "form_maximized_p.h"
 #include "form_p.h"
 #include "forms_p.h"
 #include "frame_extents_p.h"
@@ -181,6 +182,7 @@ bool FormWidget::event(QEvent* event) {
             RunOnScreenWorkSoon(host_);
     }
     if (event->type() == QEvent::WindowDeactivate && host_.loaded) LayerAccess::LostFocus(host_.form);
+    if (event->type() == QEvent::WindowStateChange) RestoreNormalSize(host_);
     if (event->type() == QEvent::WindowStateChange && host_.loaded) UpdateSizeLimits(host_);
     return handled;
 }
@@ -202,7 +204,10 @@ FormHost::FormHost(Form& form, const FormOptions& options)
     w->setPalette(palette);
     w->setAutoFillBackground(true);
     if (options.icon) w->setWindowIcon(IconImage(options.icon));
-    if (options.windowState == WindowState::Maximized) w->setWindowState(Qt::WindowMaximized);
+    if (options.windowState == WindowState::Maximized) {
+        w->setWindowState(Qt::WindowMaximized);
+        sizedAsMaximized = SizeAsMaximized(*this);
+    }
     if (options.windowState == WindowState::Minimized) w->setWindowState(Qt::WindowMinimized);
 }
 
@@ -271,7 +276,9 @@ void Form::Show(bool modal) {
     }
     UpdateSizeLimits(h);
     if (h.options.ownedDialog) SetOwner(*w, ownerWindow);
+    bool sizedAsMaximized = false;
     if (!h.shownOnce) {
+        sizedAsMaximized = h.sizedAsMaximized;
         h.shownOnce = true;
         if (h.options.ownedDialog) CentreOn(*w, ownerWindow);
         // A child that made the native window early (the browser does) loses the state given before: give it again.
@@ -284,6 +291,8 @@ void Form::Show(bool modal) {
     if (!h.onScreen && ActiveCompositor() == Compositor::OpenGL)
         FillUndrawnWith(*w, w->palette().color(QPalette::Window));
     w->show();
+    // Qt passes through the normal state while it shows the window: only a later return to it is the user's.
+    if (sizedAsMaximized) h.normalSizeOwed = true;
     w->raise();
     w->activateWindow();
     if (!modal) return;

@@ -49,7 +49,9 @@ struct FormHost : WidgetHost {
     bool unloaded = false;   // Unload completed: nothing of it runs any more
     bool unloading = false;  // QueryUnload/Unload events are running
     bool shownOnce = false;
-    bool onScreen = false;  // the first frame has been drawn (or the wait for it was given up)
+    bool sizedAsMaximized = false;  // made at the maximized size (SizeAsMaximized)
+    bool normalSizeOwed = false;    // shown at the maximized size first: the normal size is still to be given
+    bool onScreen = false;          // the first frame has been drawn (or the wait for it was given up)
     std::vector<std::function<void()>> whenOnScreen;
     bool applyingLimits = false;
     int busy = 0;                // handlers and loops of this form now running (FormHold)

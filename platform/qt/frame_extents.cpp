@@ -8,12 +8,15 @@
 #include <QVariant>
 #include <QWidget>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
 #include <map>
 #include <optional>
 #include <thread>
+#include <utility>
+#include <vector>
 
 #include <xcb/xcb.h>
 
@@ -47,15 +50,36 @@ bool ReadExtents(xcb_connection_t* c, xcb_window_t window, xcb_atom_t extents, Q
     return found;
 }
 
+// Has the window say it is to be maximized, as a client may say of a window not mapped yet: the window manager
+// then answers for the frame it gives maximized windows (often thinner). Qt writes the property anew at the map.
+void SayMaximized(xcb_connection_t* c, xcb_window_t window) {
+    const xcb_atom_t state = Atom(c, "_NET_WM_STATE");
+    const xcb_atom_t wanted[] = {Atom(c, "_NET_WM_STATE_MAXIMIZED_VERT"), Atom(c, "_NET_WM_STATE_MAXIMIZED_HORZ")};
+    if (state == XCB_ATOM_NONE || wanted[0] == XCB_ATOM_NONE || wanted[1] == XCB_ATOM_NONE) return;
+    xcb_get_property_reply_t* reply =
+        xcb_get_property_reply(c, xcb_get_property(c, 0, window, state, XCB_ATOM_ATOM, 0, 32), nullptr);
+    std::vector<xcb_atom_t> atoms;
+    if (reply && reply->format == 32) {
+        const auto* v = static_cast<const xcb_atom_t*>(xcb_get_property_value(reply));
+        atoms.assign(v, v + xcb_get_property_value_length(reply) / 4);
+    }
+    std::free(reply);
+    for (xcb_atom_t atom : wanted)
+        if (std::find(atoms.begin(), atoms.end(), atom) == atoms.end()) atoms.push_back(atom);
+    xcb_change_property(c, XCB_PROP_MODE_REPLACE, window, state, XCB_ATOM_ATOM, 32, static_cast<uint32_t>(atoms.size()),
+                        atoms.data());
+}
+
 // The window manager frames every window of one kind alike: its answer for the first unmapped window of a kind
 // serves the later ones (each pop-up, say), which would otherwise each wait for a round trip through it.
-std::map<Qt::WindowFlags::Int, QMargins>& AnsweredByKind() {
-    static std::map<Qt::WindowFlags::Int, QMargins> answered;
+using WindowKind = std::pair<Qt::WindowFlags::Int, bool>;  // the flags, and whether maximized
+std::map<WindowKind, QMargins>& AnsweredByKind() {
+    static std::map<WindowKind, QMargins> answered;
     return answered;
 }
 
 // Asks the window manager, in the screen's pixels; nothing when there is none or it does not answer in time.
-std::optional<QMargins> RequestFromWindowManager(QWidget& window) {
+std::optional<QMargins> RequestFromWindowManager(QWidget& window, bool maximized) {
     auto* x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
     xcb_connection_t* c = x11 ? x11->connection() : nullptr;
     if (!c) return std::nullopt;
@@ -65,6 +89,9 @@ std::optional<QMargins> RequestFromWindowManager(QWidget& window) {
     if (request == XCB_ATOM_NONE || extents == XCB_ATOM_NONE) return std::nullopt;
     const xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(c)).data;
     if (!screen) return std::nullopt;
+    if (maximized) SayMaximized(c, id);
+    // An earlier answer must not be taken for this one.
+    xcb_delete_property(c, id, extents);
     xcb_client_message_event_t message{};
     message.response_type = XCB_CLIENT_MESSAGE;
     message.format = 32;
@@ -82,12 +109,12 @@ std::optional<QMargins> RequestFromWindowManager(QWidget& window) {
     return frame;
 }
 
-QMargins PredictFrame(QWidget& window) {
-    const Qt::WindowFlags::Int kind = window.windowFlags().toInt();
+std::optional<QMargins> PredictFrame(QWidget& window, bool maximized) {
+    const WindowKind kind{window.windowFlags().toInt(), maximized};
     auto known = AnsweredByKind().find(kind);
     if (known == AnsweredByKind().end()) {
-        const std::optional<QMargins> answer = RequestFromWindowManager(window);
-        if (!answer) return {};  // no answer is no frame, and the next window of the kind asks again
+        const std::optional<QMargins> answer = RequestFromWindowManager(window, maximized);
+        if (!answer) return std::nullopt;  // the next window of the kind asks again
         known = AnsweredByKind().emplace(kind, *answer).first;
     }
     // The window manager counts the screen's pixels; the program counts Qt's, larger by the scale factor.
@@ -113,9 +140,18 @@ QMargins ExpectedFrame(QWidget& window) {
     const QVariant asked = window.property(kPredictedFrame);
     if (asked.isValid()) return asked.value<QMargins>();
     if (window.isVisible()) return actual;
-    const QMargins predicted = PredictFrame(window);
+    const QMargins predicted = PredictFrame(window, false).value_or(QMargins());
     window.setProperty(kPredictedFrame, QVariant::fromValue(predicted));
     return predicted;
+}
+
+std::optional<QMargins> ExpectedMaximizedFrame(QWidget& window) {
+    if (!window.isWindow() || window.isVisible() || QGuiApplication::platformName() != QLatin1String("xcb"))
+        return std::nullopt;
+    // A window manager that did not answer for the normal frame will not answer now either: no second wait.
+    const QVariant asked = window.property(kPredictedFrame);
+    if (asked.isValid() && asked.value<QMargins>().isNull()) return std::nullopt;
+    return PredictFrame(window, true);
 }
 
 }  // namespace platform

@@ -2,6 +2,8 @@
 #pragma once
 #include <QMargins>
 
+#include <optional>
+
 class QWidget;
 
 namespace platform {
@@ -9,5 +11,9 @@ namespace platform {
 // The window's outer size is its size plus this frame. Once the window is framed, the frame it has; before,
 // where the window manager can tell (X11 with _NET_REQUEST_FRAME_EXTENTS), the frame it is going to give.
 QMargins ExpectedFrame(QWidget& window);
+
+// The frame the window manager will give the window maximized, asked before the window is first mapped (X11
+// with _NET_REQUEST_FRAME_EXTENTS); nothing where it cannot tell.
+std::optional<QMargins> ExpectedMaximizedFrame(QWidget& window);
 
 }  // namespace platform
