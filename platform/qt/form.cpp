@@ -225,15 +225,17 @@ void UpdateSizeLimits(FormHost& host) {
     SendMinMaxInfo(host.hwnd, info);
     // Only a sizable border is dragged; the other forms keep the size they were given.
     if (host.options.border == BorderStyle::Sizable) {
-        const QMargins m = ExpectedFrame(*w);
-        const int mw = m.left() + m.right();
-        const int mh = m.top() + m.bottom();
         // A maximized window is sized by the window manager, to the work area and with the thinner frame it
         // gives maximized windows; the limits bound a drag only. Held against that frame the maximum would keep
         // the window from being maximized at all, and a minimum above the size Qt last heard of (the work area's
         // height at a large scale, while the manager's sizes are still coming in) would make Qt resize the
         // window, which on X takes it out of the maximized state.
         const bool sizedByTheManager = w->windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen);
+        // A form made at the maximized size leaves that state with Qt still holding the maximized frame, and no
+        // resize follows when the window manager's frame for the normal state comes: the normal one is known.
+        const QMargins m = host.sizedAsMaximized && !sizedByTheManager ? ExpectedNormalFrame(*w) : ExpectedFrame(*w);
+        const int mw = m.left() + m.right();
+        const int mh = m.top() + m.bottom();
         // Applied as answered otherwise, a minimum above the maximum included: Qt then lets the minimum win.
         QSize minimum(ClientLimit(info.ptMinTrackSize.x, mw), ClientLimit(info.ptMinTrackSize.y, mh));
         if (sizedByTheManager) minimum = minimum.boundedTo(w->size());
@@ -347,16 +349,22 @@ int Form::Width() const {
     QWidget* w = host_->widget;
     if (!w) return 0;
     const QMargins frame = ExpectedFrame(*w);
-    return (w->width() + frame.left() + frame.right()) * Screen::TwipsPerPixelX();
+    return (ReportedSize(static_cast<const FormHost&>(*host_)).width() + frame.left() + frame.right()) *
+           Screen::TwipsPerPixelX();
 }
 int Form::Height() const {
     QWidget* w = host_->widget;
     if (!w) return 0;
     const QMargins frame = ExpectedFrame(*w);
-    return (w->height() + frame.top() + frame.bottom()) * Screen::TwipsPerPixelY();
+    return (ReportedSize(static_cast<const FormHost&>(*host_)).height() + frame.top() + frame.bottom()) *
+           Screen::TwipsPerPixelY();
 }
-int Form::ScaleWidth() const { return host_->widget ? host_->widget->width() * Screen::TwipsPerPixelX() : 0; }
-int Form::ScaleHeight() const { return host_->widget ? host_->widget->height() * Screen::TwipsPerPixelY() : 0; }
+int Form::ScaleWidth() const {
+    return host_->widget ? ReportedSize(static_cast<const FormHost&>(*host_)).width() * Screen::TwipsPerPixelX() : 0;
+}
+int Form::ScaleHeight() const {
+    return host_->widget ? ReportedSize(static_cast<const FormHost&>(*host_)).height() * Screen::TwipsPerPixelY() : 0;
+}
 
 void Form::SetLeft(int twips) { Move(twips, Top()); }
 void Form::SetTop(int twips) { Move(Left(), twips); }

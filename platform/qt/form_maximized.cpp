@@ -30,6 +30,14 @@ bool SizeAsMaximized(FormHost& host) {
     return true;
 }
 
+QSize ReportedSize(const FormHost& host) {
+    const QWidget* w = host.widget;
+    if (!w) return {};
+    if (host.sizedAsMaximized && !host.shownOnce)
+        return {PixelsX(host.options.clientWidth), PixelsY(host.options.clientHeight)};
+    return w->size();
+}
+
 void RestoreNormalSize(FormHost& host) {
     QWidget* w = host.widget;
     if (!w || !host.normalSizeOwed) return;
