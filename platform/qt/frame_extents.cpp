@@ -50,8 +50,12 @@ bool ReadExtents(xcb_connection_t* c, xcb_window_t window, xcb_atom_t extents, Q
     return found;
 }
 
-// The window's _NET_WM_STATE atoms, as they stand.
-std::vector<xcb_atom_t> WindowStates(xcb_connection_t* c, xcb_window_t window, xcb_atom_t state) {
+// Has the window say it is to be maximized, as a client may say of a window not mapped yet: the window manager
+// then answers for the frame it gives maximized windows (often thinner). Qt writes the property anew at the map.
+void SayMaximized(xcb_connection_t* c, xcb_window_t window) {
+    const xcb_atom_t state = Atom(c, "_NET_WM_STATE");
+    const xcb_atom_t wanted[] = {Atom(c, "_NET_WM_STATE_MAXIMIZED_VERT"), Atom(c, "_NET_WM_STATE_MAXIMIZED_HORZ")};
+    if (state == XCB_ATOM_NONE || wanted[0] == XCB_ATOM_NONE || wanted[1] == XCB_ATOM_NONE) return;
     xcb_get_property_reply_t* reply =
         xcb_get_property_reply(c, xcb_get_property(c, 0, window, state, XCB_ATOM_ATOM, 0, 32), nullptr);
     std::vector<xcb_atom_t> atoms;
@@ -60,47 +64,11 @@ std::vector<xcb_atom_t> WindowStates(xcb_connection_t* c, xcb_window_t window, x
         atoms.assign(v, v + xcb_get_property_value_length(reply) / 4);
     }
     std::free(reply);
-    return atoms;
-}
-
-void SetWindowStates(xcb_connection_t* c, xcb_window_t window, xcb_atom_t state, const std::vector<xcb_atom_t>& atoms) {
+    for (xcb_atom_t atom : wanted)
+        if (std::find(atoms.begin(), atoms.end(), atom) == atoms.end()) atoms.push_back(atom);
     xcb_change_property(c, XCB_PROP_MODE_REPLACE, window, state, XCB_ATOM_ATOM, 32, static_cast<uint32_t>(atoms.size()),
                         atoms.data());
 }
-
-// While the window says it is to be maximized, as a client may say of a window not mapped yet, the window manager
-// answers for the frame it gives maximized windows (often thinner). Afterwards the window says what it said
-// before: a later question about its normal frame must not get the maximized one.
-class SaidMaximized {
-public:
-    SaidMaximized(xcb_connection_t* c, xcb_window_t window) : c_(c), window_(window), state_(Atom(c, "_NET_WM_STATE")) {
-        const xcb_atom_t wanted[] = {Atom(c, "_NET_WM_STATE_MAXIMIZED_VERT"), Atom(c, "_NET_WM_STATE_MAXIMIZED_HORZ")};
-        if (state_ == XCB_ATOM_NONE || wanted[0] == XCB_ATOM_NONE || wanted[1] == XCB_ATOM_NONE) return;
-        before_ = WindowStates(c, window, state_);
-        std::vector<xcb_atom_t> atoms = before_;
-        for (xcb_atom_t atom : wanted)
-            if (std::find(atoms.begin(), atoms.end(), atom) == atoms.end()) atoms.push_back(atom);
-        SetWindowStates(c, window, state_, atoms);
-        said_ = true;
-    }
-    ~SaidMaximized() {
-        if (!said_) return;
-        if (before_.empty())
-            xcb_delete_property(c_, window_, state_);
-        else
-            SetWindowStates(c_, window_, state_, before_);
-        xcb_flush(c_);
-    }
-    SaidMaximized(const SaidMaximized&) = delete;
-    SaidMaximized& operator=(const SaidMaximized&) = delete;
-
-private:
-    xcb_connection_t* c_;
-    xcb_window_t window_;
-    xcb_atom_t state_;
-    std::vector<xcb_atom_t> before_;
-    bool said_ = false;
-};
 
 // The window manager frames every window of one kind alike: its answer for the first unmapped window of a kind
 // serves the later ones (each pop-up, say), which would otherwise each wait for a round trip through it.
@@ -121,8 +89,7 @@ std::optional<QMargins> RequestFromWindowManager(QWidget& window, bool maximized
     if (request == XCB_ATOM_NONE || extents == XCB_ATOM_NONE) return std::nullopt;
     const xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(c)).data;
     if (!screen) return std::nullopt;
-    std::optional<SaidMaximized> said;
-    if (maximized) said.emplace(c, id);
+    if (maximized) SayMaximized(c, id);
     // An earlier answer must not be taken for this one.
     xcb_delete_property(c, id, extents);
     xcb_client_message_event_t message{};
@@ -138,11 +105,6 @@ std::optional<QMargins> RequestFromWindowManager(QWidget& window, bool maximized
     while (!ReadExtents(c, id, extents, frame)) {
         if (std::chrono::steady_clock::now() >= until) return std::nullopt;
         std::this_thread::sleep_for(kPollEvery);
-    }
-    // Qt reads the property as the window's frame: the maximized one must not stand for the window's own.
-    if (maximized) {
-        xcb_delete_property(c, id, extents);
-        xcb_flush(c);
     }
     return frame;
 }
